@@ -1,0 +1,52 @@
+// The six console operations the program draws and reads through, over a platform edge.
+// Nothing here knows which terminal or operating system lies underneath.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace zsolve {
+
+inline constexpr std::uint8_t LightGray = 7;
+inline constexpr std::uint8_t LightGreen = 10;
+inline constexpr std::uint8_t Yellow = 14;
+inline constexpr std::size_t MaxEntryLength = 254;
+
+// What the platform edge found at start; measured once.
+struct ConsoleSetup {
+  int width = 80;
+  int height = 25;
+  bool plainOutput = false;  // output is not a terminal that takes escape sequences
+  bool plainInput = false;   // input is not a terminal: bytes are keys, with no timing
+  bool utf8Input = true;     // a non-ASCII key arrives as one UTF-8 sequence
+};
+
+// The platform edge, as plain callables so that tests can script them.
+struct ConsoleIo {
+  // Waits at most timeoutMs (negative: without limit) and reads up to capacity bytes.
+  // Returns the number read, 0 when the time ran out, -1 when the input has ended.
+  std::function<int(unsigned char* buffer, int capacity, int timeoutMs)> read;
+  // Writes all the bytes; called once per flush of the output buffer.
+  std::function<void(std::string_view bytes)> write;
+  // Called, after everything written has been flushed, when the input has ended.
+  // It must not return: the edge ends the process.
+  std::function<void()> endOfInput;
+};
+
+struct Console;  // the console state; see console_state.hpp
+
+void ClearScreen(Console& console);
+void SetTextColor(Console& console, std::uint8_t colour);
+void WriteText(Console& console, std::string_view text);
+void WriteText(Console& console, std::string_view text, std::string_view more);
+void WriteLine(Console& console, std::string_view text);
+void WriteLine(Console& console, std::string_view text, std::string_view more);
+// One key code; an extended key gives 0 and then, from the next call, its second code.
+std::uint8_t ReadKey(Console& console);
+// One edited line of 0 to MaxEntryLength characters, without the line end.
+std::string ReadLine(Console& console);
+
+}  // namespace zsolve
