@@ -1,7 +1,20 @@
-// Entry point of zsolve: the console is opened, the loop runs until ESC, the console is closed.
+// Entry point of zsolve: the command line is checked, the console is opened, the loop runs until
+// ESC, the console is closed.
 #include <cstdio>
 
-int main() {
-  std::puts("zsolve: not yet complete");
+#include "console/terminal.hpp"
+#include "main/command_line.hpp"
+#include "main/main_loop.hpp"
+
+int main(int argc, char** argv) {
+  const zsolve::CommandLine command = zsolve::ReadCommandLine(argc, argv);
+  if (!command.run) {
+    std::FILE* stream = command.status == 0 ? stdout : stderr;
+    std::fputs(command.message.c_str(), stream);
+    std::fflush(stream);
+    return command.status;
+  }
+  zsolve::MainLoop(zsolve::OpenTerminalConsole());
+  zsolve::CloseTerminalConsole();
   return 0;
 }

@@ -1,0 +1,63 @@
+// The command line: zsolve takes no arguments for its work, only --help and --version.
+#include "main/command_line.hpp"
+
+#include <string_view>
+
+#ifndef ZSOLVE_VERSION
+#error "ZSOLVE_VERSION must be defined by the build"
+#endif
+
+namespace zsolve {
+
+namespace {
+
+constexpr std::string_view UsageText =
+    "Usage: zsolve\n"
+    "       zsolve --help | --version\n"
+    "\n"
+    "Solves m1(a1z + b1) = m2(a2z + b2) for the complex variable z. Type each of the\n"
+    "six coefficients when asked for it (3, -2.5i, 1+2i, i, 1,5) and press Enter.\n"
+    "After the result, ESC ends the program and any other key starts a new equation.\n"
+    "\n"
+    "When standard input is not a terminal, each line of it is one entry and the\n"
+    "program ends at the end of its input, e.g.  printf '2\\n1\\n3\\n1\\n2\\n5\\n' | zsolve\n"
+    "\n"
+    "  --help     print this text and exit\n"
+    "  --version  print the version and exit\n";
+
+// An argument is echoed on the terminal: control bytes and bytes above 126 are shown as \xHH,
+// so that no escape sequence typed into an argument reaches the terminal.
+std::string Printable(std::string_view text) {
+  static constexpr char Hex[] = "0123456789abcdef";
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte < 127) {
+      shown += c;
+    } else {
+      shown += "\\x";
+      shown += Hex[byte >> 4];
+      shown += Hex[byte & 15];
+    }
+  }
+  return shown;
+}
+
+CommandLine Refuse(std::string_view argument) {
+  return {false, 2,
+          "zsolve: unexpected argument '" + Printable(argument) +
+              "'; zsolve takes none (see zsolve --help)\n"};
+}
+
+}  // namespace
+
+CommandLine ReadCommandLine(int argc, const char* const* argv) {
+  if (argc <= 1) return {};
+  const std::string_view first = argv[1];
+  if (argc > 2) return Refuse(first == "--help" || first == "--version" ? argv[2] : first);
+  if (first == "--help") return {false, 0, std::string(UsageText)};
+  if (first == "--version") return {false, 0, "zsolve " ZSOLVE_VERSION "\n"};
+  return Refuse(first);
+}
+
+}  // namespace zsolve
