@@ -16,16 +16,25 @@ struct RewriteCase {
 
 TEST(NormaliseEntry, RewritesCommasAndTheFirstBareUnitAfterEachSign) {
   const RewriteCase cases[] = {
-      {"1,5", "1.5"},     {"2+i", "2+1i"},     {"2-i", "2-1i"},          {"-i", "-1i"},
-      {"+i", "+1i"},      {"3,5-i", "3.5-1i"}, {"1,5+2,5i", "1.5+2.5i"},  // every comma, not only
-                                                                          // the first
-      {",,,", "..."},     {"1+i+i", "1+1i+i"},                            // only the leftmost "+i"
-      {"-i-i", "-1i-i"},                                                  // only the leftmost "-i"
-      {"-i+i", "-1i+1i"},                                                 // one of each kind
-      {"+i-i", "+1i-1i"}, {"2+I", "2+I"},    // matching is case-sensitive
-      {"i", "i"},                            // a lone "i" is left to the parser
-      {"", ""},           {" 2 ", " 2 "},    // never trimmed
-      {"+ i", "+ i"},     {"1+,i", "1+.i"},  // the comma goes first, so no "+i" is formed here
+      {"1,5", "1.5"},
+      {"2+i", "2+1i"},
+      {"2-i", "2-1i"},
+      {"-i", "-1i"},
+      {"+i", "+1i"},
+      {"3,5-i", "3.5-1i"},
+      {"1,5+2,5i", "1.5+2.5i"},  // every comma, not only
+                                 // the first
+      {",,,", "..."},
+      {"1+i+i", "1+1i+i"},  // only the leftmost "+i"
+      {"-i-i", "-1i-i"},    // only the leftmost "-i"
+      {"-i+i", "-1i+1i"},   // one of each kind
+      {"+i-i", "+1i-1i"},
+      {"2+I", "2+I"},  // matching is case-sensitive
+      {"i", "i"},      // a lone "i" is left to the parser
+      {"", ""},
+      {" 2 ", " 2 "},  // never trimmed
+      {"+ i", "+ i"},
+      {"1+,i", "1+.i"},  // the comma goes first, so no "+i" is formed here
   };
   for (const RewriteCase& c : cases) {
     EXPECT_EQ(NormaliseEntry(c.typed), c.normalised) << "typed: \"" << c.typed << '"';
