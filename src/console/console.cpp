@@ -1,1 +1,76 @@
-// (being written)
+// The console state and the four drawing operations.
+#include "console/console.hpp"
+
+#include "console/console_state.hpp"
+#include "console/screen_writer.hpp"
+
+namespace zsolve {
+
+Console MakeConsole(const ConsoleSetup& setup, ConsoleIo io) {
+  Console console;
+  console.setup = setup;
+  if (console.setup.width < 1) console.setup.width = 80;
+  if (console.setup.height < 1) console.setup.height = 25;
+  console.io = std::move(io);
+  console.decoder.mode = KeyDecoderMode{setup.utf8Input, setup.plainInput};
+  console.attribute = setup.startAttribute ? KnownAttribute(*setup.startAttribute) : OwnColours;
+  // The terminal shows its start-up colours already: nothing to send for them.
+  console.sentAttribute = console.attribute;
+  return console;
+}
+
+void FlushOutput(Console& console) {
+  if (console.output.empty()) return;
+  console.io.write(console.output);
+  console.output.clear();
+}
+
+void ForgetSentAttribute(Console& console) {
+  console.sentAttribute.reset();
+}
+
+void ClearScreen(Console& console) {
+  ClearArea(console);
+}
+
+void SetTextColor(Console& console, std::uint8_t colour) {
+  console.attribute = ApplyTextColor(console.attribute, colour);
+}
+
+void WriteText(Console& console, std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    switch (byte) {
+      case 13:
+        CarriageReturn(console);
+        break;
+      case 10:
+        LineFeed(console);
+        break;
+      case 8:
+        BackSpace(console);
+        break;
+      case 7:  // the bell: no sound, no cell
+        break;
+      default:
+        DrawCell(console, byte);
+    }
+  }
+}
+
+void WriteText(Console& console, std::string_view text, std::string_view more) {
+  WriteText(console, text);
+  WriteText(console, more);
+}
+
+void WriteLine(Console& console, std::string_view text) {
+  WriteText(console, text);
+  WriteLineEnd(console);
+}
+
+void WriteLine(Console& console, std::string_view text, std::string_view more) {
+  WriteText(console, text, more);
+  WriteLineEnd(console);
+}
+
+}  // namespace zsolve

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ struct ConsoleSetup {
   bool plainOutput = false;  // output is not a terminal that takes escape sequences
   bool plainInput = false;   // input is not a terminal: bytes are keys, with no timing
   bool utf8Input = true;     // a non-ASCII key arrives as one UTF-8 sequence
+  // The colours at start as an attribute, for a console that can report them. A terminal
+  // cannot: without it the terminal's own foreground and background are used.
+  std::optional<std::uint8_t> startAttribute;
 };
 
 // The platform edge, as plain callables so that tests can script them.

@@ -1,12 +1,16 @@
-// The state the console operations share for the whole run.
+// The state the console operations share for the whole run, and the few routines the platform
+// edge needs besides the six operations.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/console.hpp"
 #include "console/key_decoder.hpp"
+#include "console/text_attribute.hpp"
 
 namespace zsolve {
 
@@ -14,9 +18,23 @@ struct Console {
   ConsoleSetup setup;
   ConsoleIo io;
   KeyDecoder decoder;
-  // (attribute, cursor, output buffer, pending codes: filled in by the console core)
+  TextAttribute attribute;  // applies to what is drawn next
+  // What the terminal has in force; empty when unknown (after it was reset from outside).
+  std::optional<TextAttribute> sentAttribute;
+  int column = 1;  // of the next character, counting from 1
+  int line = 1;
+  std::string output;               // written at the next flush
+  std::vector<std::uint8_t> codes;  // decoded from the input and not yet returned
+  std::size_t nextCode = 0;         // index in codes of the next one to return
+  bool inputEnded = false;
 };
 
 Console MakeConsole(const ConsoleSetup& setup, ConsoleIo io);
+
+// Writes whatever is buffered, in one call of io.write.
+void FlushOutput(Console& console);
+// The terminal's colours were reset from outside (a stop and continue): they are sent again
+// before anything more is drawn.
+void ForgetSentAttribute(Console& console);
 
 }  // namespace zsolve

@@ -1,1 +1,228 @@
-// (being written)
+// The POSIX edge: standard input and output as the console. It takes raw mode, measures the
+// screen, reads with a time limit, writes whole buffers, and gives the terminal back at every
+// end, signals included. Nothing here decides what a byte means.
+#include "console/terminal.hpp"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "console/console_state.hpp"
+
+namespace zsolve {
+
+namespace {
+
+// Written when the terminal is given back: the terminal's own colours, nothing visible.
+constexpr char ResetColours[] = "\x1b[0m";
+
+// Shared with the signal handlers, so only plain values set before they are installed.
+struct TerminalEdge {
+  termios found{};            // the settings found at start
+  termios raw{};              // the settings while running
+  bool rawTaken = false;      // input is a terminal and raw mode was taken
+  bool sendsEscapes = false;  // output takes escape sequences: colours are put back
+};
+
+TerminalEdge edge;
+volatile sig_atomic_t givenBack = 0;  // the terminal is back for good: once only
+volatile sig_atomic_t continued = 0;  // stopped and continued since the last read
+
+Console& TheConsole() {
+  static Console console;
+  return console;
+}
+
+void WriteAll(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // nowhere to write to: nothing is reported
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+// Async-signal-safe: tcsetattr and write only.
+void GiveTerminalBack() {
+  if (edge.sendsEscapes) WriteAll(STDOUT_FILENO, ResetColours, sizeof ResetColours - 1);
+  if (edge.rawTaken) tcsetattr(STDIN_FILENO, TCSANOW, &edge.found);
+}
+
+void GiveTerminalBackOnce() {
+  if (givenBack) return;
+  givenBack = 1;
+  GiveTerminalBack();
+}
+
+// Keys arrive at once and unechoed; Ctrl+c and Ctrl+z are keys (3 and 26). Ctrl+\ stays the
+// break key: SIGQUIT, which gives the terminal back and ends the process.
+termios RawSettings(termios settings) {
+  settings.c_iflag &=
+      ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+  settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  settings.c_cflag |= CS8;
+  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+  settings.c_lflag |= ISIG;
+  const cc_t disabled = static_cast<cc_t>(fpathconf(STDIN_FILENO, _PC_VDISABLE));
+  settings.c_cc[VINTR] = disabled;
+  settings.c_cc[VSUSP] = disabled;
+  settings.c_cc[VQUIT] = 28;  // Ctrl+backslash
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  return settings;
+}
+
+void EndOnSignal(int signal) {
+  GiveTerminalBackOnce();
+  struct sigaction usual {};
+  usual.sa_handler = SIG_DFL;
+  sigaction(signal, &usual, nullptr);
+  // Delivered when the handler returns (the signal is blocked until then): the process ends
+  // with the status that signal usually gives.
+  raise(signal);
+}
+
+void Install(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_ONSTACK;
+  struct sigaction previous {};
+  sigaction(signal, nullptr, &previous);
+  if (previous.sa_handler == SIG_IGN) return;  // ignored by whoever started us: left so
+  sigaction(signal, &action, nullptr);
+}
+
+void StopOnSignal(int signal) {
+  if (!givenBack) GiveTerminalBack();
+  struct sigaction usual {};
+  usual.sa_handler = SIG_DFL;
+  sigaction(signal, &usual, nullptr);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, signal);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(signal);  // stops here until SIGCONT
+  Install(signal, StopOnSignal);
+}
+
+void ContinueOnSignal(int) {
+  if (!givenBack && edge.rawTaken) tcsetattr(STDIN_FILENO, TCSANOW, &edge.raw);
+  continued = 1;
+}
+
+// A handler for a fault needs a stack of its own when the fault is a full stack.
+void InstallSignalStack() {
+  static char stack[64 * 1024];
+  stack_t alternate{};
+  alternate.ss_sp = stack;
+  alternate.ss_size = sizeof stack;
+  sigaltstack(&alternate, nullptr);
+}
+
+void InstallSignalHandlers() {
+  InstallSignalStack();
+  constexpr int ending[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGALRM,
+                            SIGUSR1, SIGUSR2, SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,
+                            SIGILL,  SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ};
+  for (const int signal : ending) Install(signal, EndOnSignal);
+  Install(SIGTSTP, StopOnSignal);
+  Install(SIGCONT, ContinueOnSignal);
+}
+
+void MeasureScreen(ConsoleSetup& setup) {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 && ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0) {
+    return;
+  }
+  if (size.ws_col > 0 && size.ws_row > 0) {
+    setup.width = size.ws_col;
+    setup.height = size.ws_row;
+  }
+}
+
+bool TerminalTakesEscapes() {
+  const char* term = std::getenv("TERM");
+  return isatty(STDOUT_FILENO) && term != nullptr && *term != '\0' &&
+         std::string_view(term) != "dumb";
+}
+
+// The user's locale, asked without changing the process's own.
+bool LocaleIsUtf8() {
+  const locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  if (user == static_cast<locale_t>(nullptr)) return false;
+  const std::string_view codeset = nl_langinfo_l(CODESET, user);
+  const bool utf8 = codeset == "UTF-8" || codeset == "utf8";
+  freelocale(user);
+  return utf8;
+}
+
+ConsoleSetup FindSetup() {
+  ConsoleSetup setup;
+  MeasureScreen(setup);
+  setup.plainOutput = !TerminalTakesEscapes();
+  setup.plainInput = !isatty(STDIN_FILENO);
+  setup.utf8Input = LocaleIsUtf8();
+  return setup;
+}
+
+// 0 when the time ran out, -1 at the end of the input (or when it cannot be read).
+int ReadInput(unsigned char* buffer, int capacity, int timeoutMs) {
+  for (;;) {
+    if (continued) {
+      continued = 0;
+      ForgetSentAttribute(TheConsole());
+    }
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const int ready = poll(&input, 1, timeoutMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) return 0;
+    const ssize_t n = read(STDIN_FILENO, buffer, static_cast<std::size_t>(capacity));
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return -1;
+    return static_cast<int>(n);
+  }
+}
+
+void WriteOutput(std::string_view bytes) {
+  WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
+[[noreturn]] void EndOfInput() {
+  CloseTerminalConsole();
+  std::exit(0);
+}
+
+}  // namespace
+
+Console& OpenTerminalConsole() {
+  const ConsoleSetup setup = FindSetup();
+  edge.sendsEscapes = !setup.plainOutput;
+  if (!setup.plainInput && tcgetattr(STDIN_FILENO, &edge.found) == 0) {
+    edge.raw = RawSettings(edge.found);
+    edge.rawTaken = true;
+  }
+  InstallSignalHandlers();
+  if (edge.rawTaken) tcsetattr(STDIN_FILENO, TCSAFLUSH, &edge.raw);
+  Console& console = TheConsole();
+  console = MakeConsole(setup, ConsoleIo{ReadInput, WriteOutput, EndOfInput});
+  return console;
+}
+
+void CloseTerminalConsole() {
+  FlushOutput(TheConsole());
+  GiveTerminalBackOnce();
+}
+
+}  // namespace zsolve

@@ -1,0 +1,54 @@
+// ReadKey: codes decoded from the input, one per call; everything drawn is flushed before the
+// console waits for the user.
+#include <cstdlib>
+
+#include "console/console.hpp"
+#include "console/console_state.hpp"
+
+namespace zsolve {
+
+namespace {
+
+// Enough for a burst of keys pasted or typed ahead; a key is never split by a full buffer,
+// since the decoder holds a partial sequence until the next read.
+constexpr int ReadCapacity = 256;
+
+bool HasCode(const Console& console) {
+  return console.nextCode < console.codes.size();
+}
+
+// Reads once and decodes what arrived; a wait that runs out completes a held sequence as it
+// stands (a lone ESC is the ESC key). Pipes and files have no timing: they are never timed.
+void ReadInput(Console& console) {
+  const bool timed = IsAwaitingMore(console.decoder) && !console.setup.plainInput;
+  unsigned char buffer[ReadCapacity];
+  const int count = console.io.read(buffer, ReadCapacity, timed ? EscapeWaitMs : -1);
+  if (count > 0) {
+    for (int i = 0; i < count; ++i) DecodeByte(console.decoder, buffer[i], console.codes);
+  } else if (count < 0) {
+    DecodeTimeout(console.decoder, console.codes);
+    console.inputEnded = true;
+  } else if (timed) {
+    DecodeTimeout(console.decoder, console.codes);
+  }
+}
+
+}  // namespace
+
+std::uint8_t ReadKey(Console& console) {
+  while (!HasCode(console)) {
+    console.codes.clear();
+    console.nextCode = 0;
+    FlushOutput(console);
+    if (console.inputEnded) {
+      console.io.endOfInput();
+      // The edge ends the process. No code can be made up here: any key would have the
+      // caller ask again, and the program would spin on an input that has ended.
+      std::abort();
+    }
+    ReadInput(console);
+  }
+  return console.codes[console.nextCode++];
+}
+
+}  // namespace zsolve

@@ -1,0 +1,125 @@
+// ReadLine: the overwrite-only line editor, with its own echo through the cursor model.
+#include <cstdint>
+#include <string>
+
+#include "console/console.hpp"
+#include "console/console_state.hpp"
+#include "console/screen_writer.hpp"
+
+namespace zsolve {
+
+namespace {
+
+// Second codes of the extended keys the editor acts on.
+constexpr std::uint8_t KeypadSlash = 53;
+constexpr std::uint8_t HomeKey = 71;
+constexpr std::uint8_t LeftKey = 75;
+constexpr std::uint8_t RightKey = 77;
+constexpr std::uint8_t EndKey = 79;
+
+struct LineEditor {
+  std::string text;
+  std::size_t position = 0;  // characters of the text before the cursor
+};
+
+// Typing overwrites; at the last place the key is ignored and echoes nothing.
+void Type(Console& console, LineEditor& editor, std::uint8_t code) {
+  if (editor.position >= MaxEntryLength) return;
+  const char c = static_cast<char>(code);
+  if (editor.position < editor.text.size()) {
+    editor.text[editor.position] = c;
+  } else {
+    editor.text.push_back(c);
+  }
+  ++editor.position;
+  DrawCell(console, code);
+}
+
+void Left(Console& console, LineEditor& editor) {
+  if (editor.position == 0) return;
+  --editor.position;
+  MoveLeft(console);
+}
+
+void Right(Console& console, LineEditor& editor) {
+  if (editor.position >= editor.text.size()) return;
+  DrawCell(console, static_cast<std::uint8_t>(editor.text[editor.position]));
+  ++editor.position;
+}
+
+// Only at the end of a non-empty text; anywhere else it changes nothing and echoes nothing.
+void Backspace(Console& console, LineEditor& editor) {
+  if (editor.text.empty() || editor.position != editor.text.size()) return;
+  editor.text.pop_back();
+  --editor.position;
+  MoveLeft(console);
+  DrawCell(console, ' ');
+  MoveLeft(console);
+}
+
+void Home(Console& console, LineEditor& editor) {
+  while (editor.position > 0) Left(console, editor);
+}
+
+void End(Console& console, LineEditor& editor) {
+  while (editor.position < editor.text.size()) Right(console, editor);
+}
+
+void Erase(Console& console, LineEditor& editor) {
+  End(console, editor);
+  while (!editor.text.empty()) Backspace(console, editor);
+}
+
+void ExtendedKey(Console& console, LineEditor& editor, std::uint8_t second) {
+  switch (second) {
+    case KeypadSlash:
+      Type(console, editor, '/');
+      break;
+    case HomeKey:
+      Home(console, editor);
+      break;
+    case LeftKey:
+      Left(console, editor);
+      break;
+    case RightKey:
+      Right(console, editor);
+      break;
+    case EndKey:
+      End(console, editor);
+      break;
+    default:  // Up, Down, Page Up, Page Down, Insert, Delete, function keys and the like
+      break;
+  }
+}
+
+}  // namespace
+
+std::string ReadLine(Console& console) {
+  LineEditor editor;
+  for (;;) {
+    const std::uint8_t key = ReadKey(console);
+    switch (key) {
+      case 0:
+        ExtendedKey(console, editor, ReadKey(console));
+        break;
+      case 13:
+      case 10:  // a line feed ends the line as Enter does: scripts and tmux's keypad Enter
+        WriteLineEnd(console);
+        return editor.text;
+      case 8:
+      case 19:  // Ctrl+S
+        Backspace(console, editor);
+        break;
+      case 27:
+      case 25:  // Ctrl+Y
+        Erase(console, editor);
+        break;
+      case 26:  // Ctrl+Z
+        break;
+      default:
+        Type(console, editor, key);
+    }
+  }
+}
+
+}  // namespace zsolve
