@@ -1,0 +1,174 @@
+// The main loop through a console with scripted keys and text output: the screen of each pass,
+// the two layouts of the result line, the closing key, and the state kept between passes.
+#include "main/main_loop.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "console/console_state.hpp"
+#include "main/scripted_console.hpp"
+
+namespace zsolve {
+namespace {
+
+using testing::ScriptedIo;
+
+constexpr std::string_view Heading =
+    "First degree complex equations in one variable\n"
+    "==============================================\n"
+    "\n"
+    "Solving equations of the form m1(a1z + b1) = m2(a2z + b2),\n"
+    "where z is a complex variable and m1,a1,b1,m2,a2,b2 are complex coefficients.\n"
+    "\n"
+    "Please, enter the equation coefficients:\n";
+constexpr std::string_view ClosingPrompt =
+    "ENTER ESC to terminate the program, any other key for new equation ";
+constexpr std::string_view Esc = "\x1b";
+
+// Entries end with Enter; a key is sent on its own, followed by a pause.
+void Type(ScriptedIo& io, std::initializer_list<std::string_view> entries) {
+  for (const std::string_view entry : entries) {
+    io.chunks.emplace_back(std::string(entry) + "\r");
+    io.chunks.emplace_back(testing::Pause);
+  }
+}
+
+void Press(ScriptedIo& io, std::string_view key) {
+  io.chunks.emplace_back(key);
+  io.chunks.emplace_back(testing::Pause);
+}
+
+std::string RunLoop(ScriptedIo& io) {
+  Console console = MakeConsole(testing::TextSetup(), io.Io());
+  MainLoop(console);
+  return io.written;
+}
+
+TEST(MainLoop, DrawsTheExampleScreenAndEndsOnEsc) {
+  ScriptedIo io;
+  Type(io, {"1", "1", "-1", "0"});
+  Press(io, Esc);
+  EXPECT_EQ(RunLoop(io), std::string(Heading) +
+                             "  m1 ? 1\n"
+                             "  a1 ? 1\n"
+                             "  b1 ? -1\n"
+                             "  m2 ? 0\n"
+                             "\n"
+                             "The equation has a unique solution: z = 1\n"
+                             "\n" +
+                             std::string(ClosingPrompt));
+}
+
+struct VerdictCase {
+  std::initializer_list<std::string_view> entries;
+  std::string_view result;  // from "The equation has " to the closing prompt
+};
+
+TEST(MainLoop, ShowsEachVerdictWithItsLayout) {
+  // Only a unique solution is followed by an empty line before the prompt.
+  const VerdictCase cases[] = {
+      {{"1", "1", "-1", "0"}, "a unique solution: z = 1\n\n"},
+      {{"2", "1", "3", "1", "2", "6"}, "an infinity of solutions\n"},
+      {{"2", "1", "3", "1", "2", "5"}, "no solution\n"},
+      {{"i", "1", "1", "1", "1", "0"}, "a unique solution: z = -0.5+0.5i\n\n"},
+      {{"1", "1", "0", "0"}, "a unique solution: z = 0\n\n"},
+      {{"1", "i", "1", "0"}, "a unique solution: z = i\n\n"},
+  };
+  for (const VerdictCase& c : cases) {
+    ScriptedIo io;
+    Type(io, c.entries);
+    Press(io, Esc);
+    const std::string screen = RunLoop(io);
+    const std::string expected =
+        "\n\nThe equation has " + std::string(c.result) + std::string(ClosingPrompt);
+    ASSERT_GE(screen.size(), expected.size());
+    EXPECT_EQ(screen.substr(screen.size() - expected.size()), expected) << screen;
+  }
+}
+
+TEST(MainLoop, KeepsStateAcrossPassesAndClearsBeforeEach) {
+  // The second pass has m2 = 0: a2 and b2 are neither asked for nor shown, and the unique
+  // solution of the first pass is not shown with the second verdict.
+  ScriptedIo io;
+  Type(io, {"2", "1", "3", "1", "1", "5"});
+  Press(io, " ");
+  Type(io, {"1", "1", "-1", "0"});
+  Press(io, "q");
+  Type(io, {"2", "1", "3", "1", "2", "5"});
+  Press(io, Esc);
+  const std::string pass1 = std::string(Heading) +
+                            "  m1 ? 2\n  a1 ? 1\n  b1 ? 3\n  m2 ? 1\n  a2 ? 1\n  b2 ? 5\n"
+                            "\nThe equation has a unique solution: z = -1\n\n" +
+                            std::string(ClosingPrompt);
+  // A clear in text output only ends the open line.
+  const std::string pass2 = "\n" + std::string(Heading) +
+                            "  m1 ? 1\n  a1 ? 1\n  b1 ? -1\n  m2 ? 0\n"
+                            "\nThe equation has a unique solution: z = 1\n\n" +
+                            std::string(ClosingPrompt);
+  const std::string pass3 = "\n" + std::string(Heading) +
+                            "  m1 ? 2\n  a1 ? 1\n  b1 ? 3\n  m2 ? 1\n  a2 ? 2\n  b2 ? 5\n"
+                            "\nThe equation has no solution\n" +
+                            std::string(ClosingPrompt);
+  EXPECT_EQ(RunLoop(io), pass1 + pass2 + pass3);
+}
+
+TEST(MainLoop, AnyKeyButEscStartsANewEquationWithoutTouchingTheNextEntry) {
+  // Keys with a second code: if it leaked, it would be typed into m1 ("K" for Left, "G" for
+  // Home) and the entry "2" would be refused or changed.
+  const std::string_view keys[] = {
+      "x",
+      "\x03",
+      "\r",
+      "\t",
+      "\x1b[D",
+      "\x1b[C",
+      "\x1b[A",
+      "\x1b[H",
+      "\x1b[F",
+      "\x1bOP",
+      "\x1b"
+      "a",
+      "\x1b[Z",
+      "\x1b[3~",
+      "\x1b[1~",
+      "\x1b[24~",
+      "\x1b[1;5D",
+      "\x7f",
+      "\x1a",
+      std::string_view("\0", 1),
+      "\xc3\xa9",
+  };
+  for (const std::string_view key : keys) {
+    std::string shown;
+    for (const char c : key) shown += std::to_string(static_cast<unsigned char>(c)) + " ";
+    SCOPED_TRACE("key bytes: " + shown);
+    ScriptedIo io;
+    Type(io, {"1", "1", "-1", "0"});
+    Press(io, key);
+    Type(io, {"2", "1", "-4", "0"});
+    Press(io, Esc);
+    const std::string screen = RunLoop(io);
+    const std::string second = "\n" + std::string(Heading) +
+                               "  m1 ? 2\n  a1 ? 1\n  b1 ? -4\n  m2 ? 0\n"
+                               "\nThe equation has a unique solution: z = 4\n\n" +
+                               std::string(ClosingPrompt);
+    ASSERT_GE(screen.size(), second.size());
+    EXPECT_EQ(screen.substr(screen.size() - second.size()), second) << screen;
+  }
+}
+
+TEST(MainLoop, EscWritesNothingMoreAndReadsNoFurtherKey) {
+  ScriptedIo io;
+  Type(io, {"1", "1", "-1", "0"});
+  Press(io, Esc);
+  io.chunks.emplace_back("never read");
+  const std::string screen = RunLoop(io);
+  EXPECT_EQ(screen.substr(screen.size() - ClosingPrompt.size()), ClosingPrompt);
+  ASSERT_FALSE(io.chunks.empty());
+  EXPECT_EQ(io.chunks.back(), "never read");
+}
+
+}  // namespace
+}  // namespace zsolve
