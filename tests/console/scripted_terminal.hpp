@@ -1,0 +1,106 @@
+// A console over a script for the tests: input arrives in the chunks given (one chunk per read,
+// as a burst of keys does), a Pause chunk is a wait that runs out, and every write is kept on
+// its own and replayed into a ScreenModel.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console_state.hpp"
+#include "screen_model.hpp"
+
+namespace zsolve::testing {
+
+inline const std::string Pause = "<pause>";
+
+// Thrown by the scripted edge at the end of input, which must not return to the console.
+struct InputEnded {};
+
+struct ScriptedTerminal {
+  std::deque<std::string> input;
+  std::vector<std::string> writes;
+  std::vector<int> readTimeouts;  // the time limit of each read, in order
+  int endOfInputCalls = 0;
+  std::size_t writesAtEndOfInput = 0;
+  ScreenModel screen;
+
+  ConsoleIo Io() {
+    ConsoleIo io;
+    io.read = [this](unsigned char* buffer, int capacity, int timeoutMs) {
+      return Read(buffer, capacity, timeoutMs);
+    };
+    io.write = [this](std::string_view bytes) {
+      writes.emplace_back(bytes);
+      Feed(screen, bytes);
+    };
+    io.endOfInput = [this] {
+      ++endOfInputCalls;
+      writesAtEndOfInput = writes.size();
+      throw InputEnded{};
+    };
+    return io;
+  }
+
+  int Read(unsigned char* buffer, int capacity, int timeoutMs) {
+    readTimeouts.push_back(timeoutMs);
+    if (input.empty()) return -1;
+    if (input.front() == Pause) {
+      // A wait without a time limit is never cut short: the pause is only a gap in time.
+      input.pop_front();
+      if (timeoutMs >= 0) return 0;
+      return Read(buffer, capacity, timeoutMs);
+    }
+    std::string& chunk = input.front();
+    const std::size_t n = std::min(chunk.size(), static_cast<std::size_t>(capacity));
+    std::memcpy(buffer, chunk.data(), n);
+    chunk.erase(0, n);
+    if (chunk.empty()) input.pop_front();
+    return static_cast<int>(n);
+  }
+
+  std::string AllWritten() const {
+    std::string all;
+    for (const std::string& w : writes) all += w;
+    return all;
+  }
+};
+
+inline ConsoleSetup TerminalSetup(int width = 80, int height = 25) {
+  ConsoleSetup setup;
+  setup.width = width;
+  setup.height = height;
+  return setup;
+}
+
+inline ConsoleSetup PlainSetup() {
+  ConsoleSetup setup;
+  setup.plainOutput = true;
+  setup.plainInput = true;
+  return setup;
+}
+
+// Keys one after the other, each in its own read with a pause after it.
+inline std::deque<std::string> Typed(std::initializer_list<std::string_view> keys) {
+  std::deque<std::string> chunks;
+  for (const std::string_view key : keys) {
+    chunks.emplace_back(key);
+    chunks.push_back(Pause);
+  }
+  return chunks;
+}
+
+// The core's cursor and the terminal's agree, and the terminal is not holding a wrap.
+inline void ExpectCursorsAgree(const Console& console, const ScreenModel& screen) {
+  EXPECT_EQ(console.line - 1, screen.row);
+  EXPECT_EQ(console.column - 1, screen.column);
+  EXPECT_FALSE(screen.pendingWrap);
+}
+
+}  // namespace zsolve::testing
