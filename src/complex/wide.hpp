@@ -1,6 +1,8 @@
 // A double with an unbounded binary exponent, for redoing a computation that overflowed.
 // Every operation rounds its result to 53 bits, ties to even, exactly as a double operation
-// would if the exponent range had no limit; values that a double holds convert without change.
+// would if the exponent range had no upper limit; values that a double holds convert without
+// change. Below the normal range results become subnormal or zero just as doubles do, so an
+// operation whose double result is finite gives that very double.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,8 @@
 namespace zsolve {
 
 // The value is mantissa * 2^exponent. The mantissa is zero (of either sign, with exponent 0)
-// or has 0.5 <= |mantissa| < 1; it carries the sign.
+// or has 0.5 <= |mantissa| < 1; it carries the sign. The operations expect, and make, values
+// that are doubles or lie above the double range.
 struct Wide {
   double mantissa = 0.0;
   std::int64_t exponent = 0;
@@ -30,7 +33,7 @@ Wide WideAbs(Wide x);
 Wide WideAdd(Wide x, Wide y);
 Wide WideSubtract(Wide x, Wide y);
 Wide WideMultiply(Wide x, Wide y);
-Wide WideDivide(Wide x, Wide y);  // y not zero
+Wide WideDivide(Wide x, Wide y);   // y not zero
 bool WideAbsLess(Wide x, Wide y);  // |x| < |y|
 // True when the value is a finite double: normal, or exactly representable as a subnormal or zero.
 bool WideFitsDouble(Wide x);
