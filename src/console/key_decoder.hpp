@@ -2,13 +2,17 @@
 // the PC scan code for an extended key. Pure: it is fed bytes and told when time ran out.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 namespace zsolve {
 
 // How long a started escape sequence may wait for its next byte before what was held is taken
-// as it stands (a lone ESC is the ESC key).
+// as it stands (a lone ESC is the ESC key). A terminal writes all bytes of one key at once, so
+// they are split only when a scheduler tick, a serial line or a network hop gets between them:
+// 50 ms covers several ticks and a 9600-baud line many times over, and is still well under the
+// roughly 100 ms at which a delay after ESC starts to be noticed.
 inline constexpr int EscapeWaitMs = 50;
 
 struct KeyDecoderMode {
@@ -16,9 +20,42 @@ struct KeyDecoderMode {
   bool plain = false;  // input from a pipe or file: no timing; CR, LF and CR LF are one Enter
 };
 
+// Where the decoder stands within the bytes of one key.
+enum class KeyDecoderPhase : std::uint8_t {
+  Ground,         // between keys
+  Escape,         // ESC held
+  EscapeEscape,   // ESC ESC held: rxvt sends Alt with a cursor key as ESC and its sequence
+  Csi,            // within ESC [ ...
+  Ss3,            // within ESC O ...
+  LinuxFunction,  // ESC [ [ held: the Linux console's F1-F5
+  Mouse,          // the three raw bytes of an old-style mouse report
+  Utf8,           // within a multi-byte character
+};
+
+inline constexpr int MaxSequenceParameters = 4;
+
 struct KeyDecoder {
   KeyDecoderMode mode;
-  // (decoder state: held bytes of an unfinished sequence and the like)
+  KeyDecoderPhase phase = KeyDecoderPhase::Ground;
+  bool afterCarriageReturn = false;  // plain mode: a line feed now ends the same Enter
+  bool altPrefix = false;            // the sequence came after an extra ESC
+
+  // The escape sequence being read; only what its meaning needs is kept, however long it is.
+  std::array<std::uint32_t, MaxSequenceParameters> parameters{};
+  int parameterCount = 0;  // 0 until a parameter byte arrives
+  bool inSubParameter = false;
+  unsigned char privateMarker = 0;  // '<', '=', '>' or '?' opening the parameters
+  unsigned char intermediate = 0;   // the first intermediate byte
+  bool malformed = false;           // the bytes broke the sequence grammar somewhere
+  int sequenceLength = 0;           // bytes after ESC [ or ESC O
+
+  // The multi-byte character being read.
+  std::uint32_t codePoint = 0;
+  int continuationsLeft = 0;
+  unsigned char lowestNext = 0x80;   // bounds of the next continuation byte, which rule out
+  unsigned char highestNext = 0xBF;  // overlong forms, surrogates and values past U+10FFFF
+
+  int mouseBytesLeft = 0;
 };
 
 // Feeds one byte; every key it completes is appended to codes (0 then the second code for an
