@@ -29,7 +29,7 @@ struct ScriptedTerminal {
   std::vector<int> readTimeouts;  // the time limit of each read, in order
   int endOfInputCalls = 0;
   std::size_t writesAtEndOfInput = 0;
-  ScreenModel screen;
+  ScreenModel screen = MakeScreen(80, 25);
 
   ConsoleIo Io() {
     ConsoleIo io;
@@ -50,13 +50,12 @@ struct ScriptedTerminal {
 
   int Read(unsigned char* buffer, int capacity, int timeoutMs) {
     readTimeouts.push_back(timeoutMs);
-    if (input.empty()) return -1;
-    if (input.front() == Pause) {
-      // A wait without a time limit is never cut short: the pause is only a gap in time.
+    // A wait without a time limit is never cut short: a pause is then only a gap in time.
+    while (!input.empty() && input.front() == Pause) {
       input.pop_front();
       if (timeoutMs >= 0) return 0;
-      return Read(buffer, capacity, timeoutMs);
     }
+    if (input.empty()) return -1;
     std::string& chunk = input.front();
     const std::size_t n = std::min(chunk.size(), static_cast<std::size_t>(capacity));
     std::memcpy(buffer, chunk.data(), n);
