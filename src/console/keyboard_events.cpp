@@ -1,0 +1,207 @@
+// Key events to key codes: characters from the event, extended keys from the PC scan code with
+// the modifiers applied as a PC keyboard applies them, and the Alt + numeric keypad number.
+#include "console/keyboard_events.hpp"
+
+#include "console/key_tables.hpp"
+
+namespace zsolve {
+
+namespace {
+
+constexpr std::uint32_t AnyAlt = LeftAltPressed | RightAltPressed;
+constexpr std::uint32_t AnyCtrl = LeftCtrlPressed | RightCtrlPressed;
+
+bool Holds(const KeyEvent& event, std::uint32_t flags) {
+  return (event.controlKeys & flags) != 0;
+}
+
+bool IsAltKey(std::uint16_t virtualKey) {
+  return virtualKey == VirtualMenu || virtualKey == VirtualLeftMenu ||
+         virtualKey == VirtualRightMenu;
+}
+
+// Shift, Ctrl, Alt, the Windows keys and the three locks give no key when pressed on their own.
+bool IsModifierKey(std::uint16_t virtualKey) {
+  switch (virtualKey) {
+    case VirtualShift:
+    case VirtualControl:
+    case VirtualMenu:
+    case VirtualCapital:
+    case VirtualNumLock:
+    case VirtualScroll:
+    case VirtualLeftWindows:
+    case VirtualRightWindows:
+      return true;
+    default:
+      return virtualKey >= VirtualLeftShift && virtualKey <= VirtualRightMenu;
+  }
+}
+
+// The digit of a key of the numeric keypad, by scan code; -1 for any other key. The grey
+// cursor block has the same scan codes and is told apart by the enhanced flag.
+int KeypadDigit(const KeyEvent& event) {
+  if (Holds(event, EnhancedKey)) return -1;
+  switch (event.scanCode) {
+    case 71:
+      return 7;
+    case 72:
+      return 8;
+    case 73:
+      return 9;
+    case 75:
+      return 4;
+    case 76:
+      return 5;
+    case 77:
+      return 6;
+    case 79:
+      return 1;
+    case 80:
+      return 2;
+    case 81:
+      return 3;
+    case 82:
+      return 0;
+    default:
+      return -1;
+  }
+}
+
+// The keys whose codes under Shift, Ctrl and Alt are not simply their scan code, in the same
+// table the terminal decoder uses, so that both consoles give one key the same codes.
+PcKey KeyOfEvent(const KeyEvent& event) {
+  const bool enhanced = Holds(event, EnhancedKey);
+  if (event.virtualKey == VirtualDivide) return PcKey::KeypadSlash;
+  const std::uint16_t scan = event.scanCode;
+  if (scan >= 59 && scan <= 68) return static_cast<PcKey>(static_cast<int>(PcKey::F1) + scan - 59);
+  switch (scan) {
+    case 15:
+      return PcKey::Tab;
+    case 28:
+      return enhanced ? PcKey::KeypadEnter : PcKey::None;
+    case 53:
+      return enhanced ? PcKey::KeypadSlash : PcKey::None;
+    case 55:
+      return enhanced ? PcKey::None : PcKey::KeypadStar;  // E0 37 is Print Screen
+    case 71:
+      return PcKey::Home;
+    case 72:
+      return PcKey::Up;
+    case 73:
+      return PcKey::PageUp;
+    case 74:
+      return PcKey::KeypadMinus;
+    case 75:
+      return PcKey::Left;
+    case 76:
+      return PcKey::Center;
+    case 77:
+      return PcKey::Right;
+    case 78:
+      return PcKey::KeypadPlus;
+    case 79:
+      return PcKey::End;
+    case 80:
+      return PcKey::Down;
+    case 81:
+      return PcKey::PageDown;
+    case 82:
+      return PcKey::Insert;
+    case 83:
+      return PcKey::Delete;
+    case 87:
+      return PcKey::F11;
+    case 88:
+      return PcKey::F12;
+    default:
+      return PcKey::None;
+  }
+}
+
+Modifiers ModifiersOfEvent(const KeyEvent& event) {
+  Modifiers modifiers;
+  modifiers.shift = Holds(event, ShiftPressed);
+  modifiers.ctrl = Holds(event, AnyCtrl);
+  modifiers.alt = Holds(event, AnyAlt);
+  return modifiers;
+}
+
+// Keys whose character does not depend on the keyboard layout; Wine's console reports ESC
+// without its character, so it is taken from the key.
+char16_t CharacterOfEvent(const KeyEvent& event) {
+  if (event.character != 0) return event.character;
+  const bool ctrl = Holds(event, AnyCtrl);
+  switch (event.virtualKey) {
+    case VirtualEscape:
+      return 27;
+    case VirtualReturn:
+      return ctrl ? 10 : 13;
+    case VirtualBack:
+      return ctrl ? 127 : 8;
+    default:
+      return 0;
+  }
+}
+
+// A key with no table entry: its scan code, except that Alt with the top row's digits, "-" and
+// "=" gives 120 to 131.
+std::uint8_t ScanCodeKey(const KeyEvent& event) {
+  const auto scan = static_cast<std::uint8_t>(event.scanCode);
+  if (Holds(event, AnyAlt) && scan >= 2 && scan <= 13) return static_cast<std::uint8_t>(scan + 118);
+  return scan;
+}
+
+void AppendKey(KeyValue key, std::vector<std::uint8_t>& codes) {
+  if (key == NoKey) return;
+  if (IsExtendedKey(key)) {
+    codes.push_back(0);
+    codes.push_back(static_cast<std::uint8_t>(key & 0xFF));
+    return;
+  }
+  codes.push_back(static_cast<std::uint8_t>(key));
+}
+
+void AppendCharacter(char16_t character, std::vector<std::uint8_t>& codes) {
+  // A character beyond the first plane comes as two events; the second stands for the key.
+  if (character >= 0xD800 && character <= 0xDBFF) return;
+  codes.push_back(character <= 0xFF ? static_cast<std::uint8_t>(character) : NonLatin1Code);
+}
+
+void TranslateRelease(KeyEventState& state, const KeyEvent& event,
+                      std::vector<std::uint8_t>& codes) {
+  if (!IsAltKey(event.virtualKey)) return;
+  // The console's own composed character, if it reports one here, is left aside: the number
+  // typed is the code.
+  if (state.composition != 0) codes.push_back(state.composition);
+  state.composition = 0;
+}
+
+}  // namespace
+
+void TranslateKeyEvent(KeyEventState& state, const KeyEvent& event,
+                       std::vector<std::uint8_t>& codes) {
+  if (!event.keyDown) {
+    TranslateRelease(state, event, codes);
+    return;
+  }
+  if (IsModifierKey(event.virtualKey)) return;
+  const int digit = KeypadDigit(event);
+  if (digit >= 0 && Holds(event, AnyAlt)) {
+    state.composition = static_cast<std::uint8_t>(state.composition * 10 + digit);
+    return;
+  }
+  const PcKey key = KeyOfEvent(event);
+  // Tab and the keypad's "/" yield characters, but Shift+Tab and "/" are extended keys.
+  const bool characterKey = key != PcKey::Tab && key != PcKey::KeypadSlash;
+  const char16_t character = CharacterOfEvent(event);
+  if (characterKey && character != 0 && !Holds(event, LeftAltPressed)) {
+    AppendCharacter(character, codes);
+  } else if (key != PcKey::None) {
+    AppendKey(PcKeyValue(key, ModifiersOfEvent(event)), codes);
+  } else if (event.scanCode != 0) {
+    AppendKey(ExtendedKey(ScanCodeKey(event)), codes);
+  }
+  // A key with neither a character nor a scan code cannot be named: it gives nothing.
+}
+
+}  // namespace zsolve
