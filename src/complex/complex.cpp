@@ -1,1 +1,25 @@
-// (being written)
+// Complex arithmetic in plain doubles, each product, sum and quotient rounded on its own.
+#include "complex/complex.hpp"
+
+#include "complex/complex_steps.hpp"
+
+namespace zsolve {
+
+Complex ComplexMultiply(Complex x, Complex y) {
+  return steps::MultiplyComplex(x, y);
+}
+
+Complex ComplexSubtract(Complex x, Complex y) {
+  return steps::SubtractComplex(x, y);
+}
+
+Complex ComplexDivide(Complex n, Complex d) {
+  bool denFinite = true;
+  return steps::DivideComplex(n, d, denFinite);
+}
+
+bool IsZero(Complex x) {
+  return x.re == 0.0 && x.im == 0.0;
+}
+
+}  // namespace zsolve

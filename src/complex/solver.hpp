@@ -17,7 +17,12 @@ inline constexpr Verdict InfinityOfSolutions = "an infinity of solutions";
 // Writes z only for UniqueSolution. The plain double computation is used whenever it stays
 // finite; when a step overflows, the same steps are redone with unbounded exponents, so z is
 // always finite and may lie outside the double range.
+// The coefficients are finite, as every parsed entry is.
 Verdict SolveEquation(Complex m1, Complex a1, Complex b1, Complex m2, Complex a2, Complex b2,
                       WideComplex& z);
+// The same steps, always with unbounded exponents: what SolveEquation falls back to. Where no
+// value overflows it gives the very bits of the double computation.
+Verdict SolveEquationWide(Complex m1, Complex a1, Complex b1, Complex m2, Complex a2, Complex b2,
+                          WideComplex& z);
 
 }  // namespace zsolve

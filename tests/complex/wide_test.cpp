@@ -8,31 +8,12 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <functional>
-#include <limits>
 #include <random>
-#include <string>
-#include <vector>
+
+#include "arith_expect.hpp"
 
 namespace zsolve {
 namespace {
-
-std::string Show(Wide x) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%a * 2^%lld", x.mantissa, static_cast<long long>(x.exponent));
-  return text;
-}
-
-// Same mantissa bits (so signed zeros count) and same exponent.
-::testing::AssertionResult SameWide(Wide actual, Wide expected) {
-  if (std::bit_cast<std::uint64_t>(actual.mantissa) ==
-          std::bit_cast<std::uint64_t>(expected.mantissa) &&
-      actual.exponent == expected.exponent) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << Show(actual) << ", expected " << Show(expected);
-}
 
 // Multiplying a nonzero value by 2^k only moves its exponent.
 Wide Scaled(Wide x, std::int64_t k) {
