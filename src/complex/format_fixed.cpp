@@ -1,1 +1,135 @@
-// (being written)
+// Fixed-point text of a double, rounded first to 17 significant digits and then at the last
+// decimal, with the exponent form as the fallback for magnitudes too long to write in full.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "complex/format.hpp"
+#include "complex/format_write.hpp"
+
+namespace zsolve {
+
+namespace {
+
+// A dropped 4 followed by 9s up to a second-last digit of 8 or 9 is taken as a 9: the 17-digit
+// rounding has already cut off a tail that would have carried into it. The last digit of S is
+// left out of the test on purpose.
+bool FourCountsAsNine(const Digits& s, int keep) {
+  const int n = s.length;
+  if (keep > n - 4) return false;
+  for (int i = keep + 1; i <= n - 3; ++i) {
+    if (s.digit[i] != '9') return false;
+  }
+  return s.digit[n - 2] == '8' || s.digit[n - 2] == '9';
+}
+
+// Rounds s to its digits before the decimal after the last shown one.
+void RoundAtLastDecimal(Digits& s, double magnitude, int decimals) {
+  const int keep = s.exponent + decimals;
+  if (keep < 0) {
+    s.length = 0;
+    return;
+  }
+  if (keep >= s.length) return;
+  char dropped = s.digit[keep];
+  if (dropped == '4') {
+    // The 9s test reads S up to its end, so zeros at the end of the 17 digits count when
+    // they are digits of S.
+    if (s.length < SignificantDigits && KeepsTrailingZeros(magnitude, s)) {
+      s.length = SignificantDigits;
+    }
+    if (FourCountsAsNine(s, keep)) dropped = '9';
+  }
+  if (dropped < '5') {
+    s.length = keep;
+  } else {
+    RoundUpAt(s, keep);
+  }
+}
+
+char* WriteZeros(char* out, int count) {
+  if (count <= 0) return out;
+  std::memset(out, '0', static_cast<std::size_t>(count));
+  return out + count;
+}
+
+char* WriteDigits(char* out, const char* digits, int count) {
+  if (count <= 0) return out;
+  std::memcpy(out, digits, static_cast<std::size_t>(count));
+  return out + count;
+}
+
+char* WriteLayout(char* out, const Digits& s, int decimals) {
+  int used = 0;  // digits of s in the integer part
+  if (s.length == 0 || s.exponent <= 0) {
+    *out++ = '0';
+  } else {
+    used = std::min(s.exponent, s.length);
+    out = WriteDigits(out, s.digit, used);
+    out = WriteZeros(out, s.exponent - s.length);
+  }
+  *out++ = '.';
+  const char* decimalsStart = out;
+  if (s.exponent < 0) out = WriteZeros(out, std::min(-s.exponent, decimals));
+  out = WriteDigits(out, s.digit + used, s.length - used);
+  return WriteZeros(out, decimals - static_cast<int>(out - decimalsStart));
+}
+
+}  // namespace
+
+char* WriteNonFinite(char* out, double x) {
+  const std::string_view text = std::isnan(x) ? "nan" : std::signbit(x) ? "-inf" : "inf";
+  return WriteDigits(out, text.data(), static_cast<int>(text.size()));
+}
+
+char* WriteExponentForm(char* out, bool negative, Digits s) {
+  while (s.length > 1 && s.digit[s.length - 1] == '0') --s.length;
+  if (negative) *out++ = '-';
+  *out++ = s.length > 0 ? s.digit[0] : '0';
+  if (s.length > 1) {
+    *out++ = '.';
+    out = WriteDigits(out, s.digit + 1, s.length - 1);
+  }
+  const int exponent = s.length > 0 ? s.exponent - 1 : 0;
+  *out++ = 'e';
+  *out++ = exponent < 0 ? '-' : '+';
+  return std::to_chars(out, out + 16, exponent < 0 ? -exponent : exponent).ptr;
+}
+
+Written WriteFixed(char* out, double x, int decimals) {
+  if (!std::isfinite(x)) return {WriteNonFinite(out, x), false};
+  // More decimals than this cannot fit anyway; the clamp keeps the arithmetic below small.
+  decimals = std::clamp(decimals, 0, MaxFixedLength);
+  const bool negative = std::signbit(x);
+  const double magnitude = std::fabs(x);
+  Digits s;
+  if (magnitude != 0.0) s = DigitsOfDouble(magnitude);
+  // The 17-digit rounding fixes the number of integer digits; the last-decimal rounding can
+  // only add one to it below ten, where the text is short.
+  const int length = int{negative} + std::max(s.exponent, 1) + 1 + decimals;
+  if (length > MaxFixedLength) return {WriteExponentForm(out, negative, s), false};
+  if (negative) *out++ = '-';
+  if (s.length > 0) RoundAtLastDecimal(s, magnitude, decimals);
+  return {WriteLayout(out, s, decimals), true};
+}
+
+std::string FormatFixed(double x, int decimals) {
+  char text[MaxComponentLength];
+  return std::string(text, WriteFixed(text, x, decimals).end);
+}
+
+std::size_t TrimmedLength(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && s[n - 1] == '0') --n;
+  if (n > 0 && s[n - 1] == '.') --n;
+  return n;
+}
+
+std::string TrimFixed(std::string_view s) {
+  return std::string(s.substr(0, TrimmedLength(s)));
+}
+
+}  // namespace zsolve

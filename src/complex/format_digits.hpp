@@ -1,0 +1,35 @@
+// The significant digits S of a magnitude, rounded to 17 digits from its exact decimal expansion,
+// and the rounding up of a digit string that both roundings of the formatter share.
+#pragma once
+
+#include "complex/format.hpp"
+#include "complex/wide.hpp"
+
+namespace zsolve {
+
+// The value 0.d1 d2 ... d(length) x 10^exponent, so exponent counts the digits before the point.
+// An empty string (length 0) is zero.
+struct Digits {
+  char digit[SignificantDigits] = {};  // ASCII '0' to '9'
+  int length = 0;
+  int exponent = 0;
+};
+
+// Keeps the first `length` digits and adds one to the last of them; a carry removes digits
+// instead of leaving zeros, and when it runs off the front (or length is 0) the string is "1"
+// with the exponent one larger.
+void RoundUpAt(Digits& s, int length);
+
+// S of a finite positive double, without the zeros at its end. All 17 rounded digits stay in
+// `digit` (zeros included) for the rare case that needs them back, see KeepsTrailingZeros.
+Digits DigitsOfDouble(double magnitude);
+
+// True when the zeros that DigitsOfDouble removed belong to S: the exact expansion has more than
+// 17 digits and rounding it to 17 went down. Slow; only needed where those zeros change a text.
+bool KeepsTrailingZeros(double magnitude, const Digits& s);
+
+// S of a positive Wide with 53 <= exponent <= MaxShownExponent (an integer value), without
+// trailing zeros, from an exact big-integer expansion.
+Digits DigitsOfWide(Wide magnitude);
+
+}  // namespace zsolve
