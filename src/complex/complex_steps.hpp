@@ -75,9 +75,9 @@ C SubtractComplex(C x, C y) {
   return {Subtract(x.re, y.re), Subtract(x.im, y.im)};
 }
 
-// Smith's division: r is the smaller component of d over the larger, so neither r nor den
-// overflows where the plain formula would. denFinite turns false when den is not finite: a
-// quotient over an infinite den can look finite (x / inf is 0), so the caller has to know.
+// Smith's division: r is the smaller component of d over the larger, so |r| <= 1 and |d|^2 is
+// never formed. den can still overflow near the top of the range, and a quotient over an
+// infinite den can look finite (x / inf is 0): denFinite tells the caller.
 template <typename C>
 C DivideComplex(C n, C d, bool& denFinite) {
   const auto c = d.re;

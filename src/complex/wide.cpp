@@ -1,5 +1,5 @@
-// Arithmetic on Wide values: each result is the double-rounded value of the exact result, with no
-// upper limit on the exponent. Mantissas stay in [0.5, 1), so the rounding is left to the hardware.
+// Arithmetic on Wide values: each result is the exact result rounded as a double would round it,
+// with no upper limit on the exponent. Mantissas stay in [0.5, 1), so the hardware rounds.
 #include "complex/wide.hpp"
 
 #include <cfloat>
