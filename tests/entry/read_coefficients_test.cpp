@@ -45,6 +45,7 @@ EntrySession ReadEntries(std::initializer_list<std::string_view> entries) {
   EntrySession session;
   Console console = MakeConsole(testing::TextSetup(), io.Io());
   ReadCoefficients(console, session.m1, session.a1, session.b1, session.m2, session.a2, session.b2);
+  FlushOutput(console);  // the last echo waits in the buffer for the next read
   while (!io.chunks.empty() && io.chunks.front().empty()) io.chunks.pop_front();
   EXPECT_TRUE(io.chunks.empty()) << "entries left over";
   session.screen = io.written;
@@ -129,7 +130,7 @@ TEST(ReadCoefficients, ZeroFormsAreRefusedForM1AndA1AndSkipA2AndB2) {
 TEST(ReadCoefficients, ARefusedEntryStaysOnItsLineAndThePromptRepeatsBelow) {
   const EntrySession s =
       ReadEntries({"2 + 3i", " 2", "2 ", "1,5+2,5i", "1+2+3i", "2i+3", "3I", "1e5", "2",  // m1
-                   "1", "0", "0", "7", "8"});
+                   "1", "0", "0"});
   EXPECT_EQ(s.screen,
             "Please, enter the equation coefficients:\n"
             "  m1 ? 2 + 3i\n"
@@ -184,10 +185,12 @@ TEST(ReadCoefficient, AcceptsZeroUnlessRefused) {
   Console console = MakeConsole(testing::TextSetup(), io.Io());
   Complex kept = Untouched;
   ReadCoefficient(console, "b2", false, kept);
+  FlushOutput(console);
   EXPECT_EQ(io.written, "  b2 ? 0\n");
   EXPECT_TRUE(IsZero(kept));
   io.written.clear();
   ReadCoefficient(console, "a1", true, kept);
+  FlushOutput(console);
   EXPECT_EQ(io.written, "  a1 ? 0\n  a1 ? 5\n");
   ExpectSame(kept, {5, 0}, "a1");
 }

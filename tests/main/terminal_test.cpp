@@ -192,10 +192,12 @@ class TerminalTest : public ::testing::Test {
                                           std::to_string(Height), "-s", "zs", command});
     ASSERT_EQ(run.status, 0) << run.err;
     // Raw mode is taken with the pending input flushed: type only once the first prompt shows.
-    ASSERT_TRUE(WaitForText("  m1 ? ")) << Capture();
+    ASSERT_TRUE(WaitForText("  m1 ?")) << Capture();
   }
 
+  // Key names ("Home", "C-y"), or "-l" and a text typed as it stands.
   void Keys(std::vector<std::string> keys) {
+    if (!keys.empty() && keys.front() == "-l") keys.insert(keys.begin() + 1, "--");  // "-4"
     keys.insert(keys.begin(), {"send-keys", "-t", "zs"});
     ASSERT_EQ(Tmux(keys).status, 0);
   }
@@ -396,7 +398,7 @@ TEST_F(TerminalTest, CtrlCInAnEntryIsACharacterNotAnInterrupt) {
   Start();
   Keys({"C-c"});
   Keys({"Enter"});
-  ASSERT_TRUE(WaitForText("  m1 ? ", 2)) << Capture();
+  ASSERT_TRUE(WaitForText("  m1 ?", 2)) << Capture();
   Enter({"1", "1", "-1", "0"});
   ASSERT_TRUE(WaitForText("z = 1")) << Capture();
   EXPECT_TRUE(Running());
@@ -418,7 +420,7 @@ TEST_F(TerminalTest, AnyKeyButEscAtTheClosingPromptStartsANewEquation) {
          ++tries) {
       Sleep(25);
     }
-    ASSERT_TRUE(WaitForText("  m1 ? ")) << Capture();
+    ASSERT_TRUE(WaitForText("  m1 ?")) << Capture();
     Sleep(150);  // a leaked code would be echoed by now
     EXPECT_EQ(Runs(Screen().at(7)), InGrey("  m1 ?"));
     EXPECT_EQ(Cursor(), std::make_pair(7, 7));
@@ -450,12 +452,12 @@ TEST_F(TerminalTest, SecondPassIsClearedInGreyOnTheTerminalsOwnBackground) {
   Enter({"2", "1", "3", "1", "2", "5"});
   ASSERT_TRUE(WaitForText(ClosingPrompt.substr(0, 20))) << Capture();
   Keys({"-l", "n"});
-  ASSERT_TRUE(WaitForText("  m1 ? ")) << Capture();
+  ASSERT_TRUE(WaitForText("  m1 ?")) << Capture();
   for (int tries = 0; tries < 200 && Capture().find("no solution") != std::string::npos; ++tries) {
     Sleep(25);
   }
   Enter({"1", "1", "-1"});
-  ASSERT_TRUE(WaitForText("  m2 ? ")) << Capture();
+  ASSERT_TRUE(WaitForText("  m2 ?")) << Capture();
   Sleep(150);
   const std::vector<Row> screen = Screen();
   EXPECT_EQ(Runs(screen.at(0)), "[93]First degree complex equations in one variable");
