@@ -66,11 +66,13 @@ void GiveTerminalBackOnce() {
 }
 
 // Keys arrive at once and unechoed; Ctrl+c and Ctrl+z are keys (3 and 26). Ctrl+\ stays the
-// break key: SIGQUIT, which gives the terminal back and ends the process.
-termios RawSettings(termios settings) {
+// break key: SIGQUIT, which gives the terminal back and ends the process. Output processing
+// stays on for plain output, whose line end is "\n" alone; a terminal that takes escape
+// sequences gets CR and LF as the console wrote them.
+termios RawSettings(termios settings, bool plainOutput) {
   settings.c_iflag &=
       ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
-  settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  if (!plainOutput) settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   settings.c_cflag |= CS8;
   settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
   settings.c_lflag |= ISIG;
@@ -210,7 +212,7 @@ Console& OpenTerminalConsole() {
   const ConsoleSetup setup = FindSetup();
   edge.sendsEscapes = !setup.plainOutput;
   if (!setup.plainInput && tcgetattr(STDIN_FILENO, &edge.found) == 0) {
-    edge.raw = RawSettings(edge.found);
+    edge.raw = RawSettings(edge.found, setup.plainOutput);
     edge.rawTaken = true;
   }
   InstallSignalHandlers();
