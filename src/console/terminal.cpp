@@ -3,7 +3,6 @@
 // end, signals included. Nothing here decides what a byte means.
 #include "console/terminal.hpp"
 
-#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
@@ -12,9 +11,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "console/console_state.hpp"
@@ -160,12 +160,31 @@ bool TerminalTakesEscapes() {
          std::string_view(term) != "dumb";
 }
 
-// The user's locale, asked without changing the process's own.
+// The locale the environment names, by the usual precedence.
+std::string_view LocaleName() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return "C";
+}
+
+bool NamesUtf8(std::string_view name) {
+  std::string lower;
+  for (const char c : name) {
+    if (c != '-') lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return lower.find("utf8") != std::string::npos;
+}
+
+// Whether the keyboard sends UTF-8: said by the locale's name, as a static build cannot load
+// locales; otherwise by the codeset of the locale, asked without changing the process's own.
 bool LocaleIsUtf8() {
-  const locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-  if (user == static_cast<locale_t>(nullptr)) return false;
-  const std::string_view codeset = nl_langinfo_l(CODESET, user);
-  const bool utf8 = codeset == "UTF-8" || codeset == "utf8";
+  const std::string_view name = LocaleName();
+  if (NamesUtf8(name)) return true;
+  const locale_t user = newlocale(LC_CTYPE_MASK, std::string(name).c_str(), locale_t{});
+  if (user == locale_t{}) return false;
+  const bool utf8 = NamesUtf8(nl_langinfo_l(CODESET, user));
   freelocale(user);
   return utf8;
 }

@@ -342,6 +342,27 @@ TEST_F(TmuxPane, RawModeIsBackAfterFg) {
   ExpectEndedWith(0);
 }
 
+// A key that sends a UTF-8 sequence is one key in a UTF-8 locale, and a key per byte in the C
+// locale.
+TEST_F(TmuxPane, LocaleDecidesWhetherUtf8IsOneKey) {
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    StartDriver(std::string("LC_ALL=") + locale + " ");
+    Type("keys");
+    ASSERT_TRUE(WaitFor("key?"));
+    Tmux({"send-keys", "-t", "edge", "-l", "\xc3\xa9"});
+    if (std::string(locale) == "C") {
+      ASSERT_TRUE(WaitFor("codes 169")) << Screen();
+      EXPECT_NE(Screen().find("codes 195\n"), std::string::npos) << Screen();
+    } else {
+      ASSERT_TRUE(WaitFor("codes 233")) << Screen();
+    }
+    Keys({"Escape"});
+    ExpectEndedWith(0);
+    Type("clear");
+    ASSERT_TRUE(WaitUntil([&] { return Screen().find("driver ready") == std::string::npos; }));
+  }
+}
+
 // A terminal that declares it cannot take escape sequences gets none.
 TEST_F(TmuxPane, DumbTerminalGetsPlainOutput) {
   Tmux({"pipe-pane", "-t", "edge", "-o", "cat > " + (dir_ / "bytes").string()});
