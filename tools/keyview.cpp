@@ -1,0 +1,51 @@
+// keyview: shows, for each key pressed, the bytes the terminal sent and the codes the console
+// delivers for them, as zsolve would read them. For key reports: run it in the terminal in
+// question, press the key, copy the line. ESC twice in a row ends it.
+#include <cstdio>
+#include <string>
+
+#include "console/console.hpp"
+#include "console/console_state.hpp"
+#include "console/terminal.hpp"
+
+namespace {
+
+using namespace zsolve;
+
+std::string Hex(const std::string& bytes) {
+  std::string text;
+  for (const char c : bytes) {
+    char digits[4];
+    std::snprintf(digits, sizeof digits, "%02x ", static_cast<unsigned char>(c));
+    text += digits;
+  }
+  return text.empty() ? "(from the same read) " : text;
+}
+
+}  // namespace
+
+int main() {
+  Console& console = OpenTerminalConsole();
+  // Every byte read is kept until the key it made is shown.
+  std::string bytes;
+  const auto read = console.io.read;
+  console.io.read = [&bytes, read](unsigned char* buffer, int capacity, int timeoutMs) {
+    const int count = read(buffer, capacity, timeoutMs);
+    if (count > 0) bytes.append(reinterpret_cast<const char*>(buffer), count);
+    return count;
+  };
+  WriteLine(console, "Press keys to see their bytes and codes; ESC twice in a row ends.");
+  bool escapeBefore = false;
+  for (;;) {
+    const std::uint8_t code = ReadKey(console);
+    WriteText(console, Hex(bytes), "->  ");
+    WriteText(console, std::to_string(code));
+    if (code == 0) WriteText(console, " ", std::to_string(ReadKey(console)));
+    WriteLine(console, "");
+    bytes.clear();
+    if (code == 27 && escapeBefore) break;
+    escapeBefore = code == 27;
+  }
+  CloseTerminalConsole();
+  return 0;
+}
