@@ -43,10 +43,17 @@ Console& TheConsole() {
   return console;
 }
 
+// Async-signal-safe, like everything the handlers call.
+bool WaitFor(int fd, short events, int timeoutMs) {
+  pollfd wanted{fd, events, 0};
+  return poll(&wanted, 1, timeoutMs) > 0;
+}
+
 void WriteAll(int fd, const char* bytes, std::size_t size) {
   while (size > 0) {
     const ssize_t n = write(fd, bytes, size);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN && WaitFor(fd, POLLOUT, -1)) continue;
     if (n <= 0) return;  // nowhere to write to: nothing is reported
     bytes += n;
     size -= static_cast<std::size_t>(n);
@@ -106,7 +113,9 @@ void Install(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
+// Handlers that return keep errno as it was: the code they interrupted may be about to read it.
 void StopOnSignal(int signal) {
+  const int savedErrno = errno;
   if (!givenBack) GiveTerminalBack();
   struct sigaction usual {};
   usual.sa_handler = SIG_DFL;
@@ -117,11 +126,14 @@ void StopOnSignal(int signal) {
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   raise(signal);  // stops here until SIGCONT
   Install(signal, StopOnSignal);
+  errno = savedErrno;
 }
 
 void ContinueOnSignal(int) {
+  const int savedErrno = errno;
   if (!givenBack && edge.rawTaken) tcsetattr(STDIN_FILENO, TCSANOW, &edge.raw);
   continued = 1;
+  errno = savedErrno;
 }
 
 // A handler for a fault needs a stack of its own when the fault is a full stack.
@@ -198,21 +210,26 @@ ConsoleSetup FindSetup() {
   return setup;
 }
 
-// 0 when the time ran out, -1 at the end of the input (or when it cannot be read).
+// 0 when the time ran out, -1 at the end of the input (or when it cannot be read). Without a
+// time limit it is the read alone: one system call per key.
 int ReadInput(unsigned char* buffer, int capacity, int timeoutMs) {
   for (;;) {
     if (continued) {
       continued = 0;
       ForgetSentAttribute(TheConsole());
     }
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    const int ready = poll(&input, 1, timeoutMs);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0) return 0;
+    if (timeoutMs >= 0) {
+      pollfd input{STDIN_FILENO, POLLIN, 0};
+      const int ready = poll(&input, 1, timeoutMs);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) return 0;
+    }
     const ssize_t n = read(STDIN_FILENO, buffer, static_cast<std::size_t>(capacity));
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) return -1;
-    return static_cast<int>(n);
+    if (n > 0) return static_cast<int>(n);
+    if (n == 0) return -1;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) return -1;
+    WaitFor(STDIN_FILENO, POLLIN, timeoutMs);  // input left non-blocking by whoever started us
   }
 }
 
