@@ -15,6 +15,9 @@ constexpr std::uint32_t MaxParameterValue = 99999999;
 
 void Emit(KeyValue key, Codes& codes) {
   if (key == NoKey) return;
+  // A lone 0 would make the next code look like an extended key's second code: whatever
+  // reports the NUL character gives Ctrl+2, as the byte 0 itself does.
+  if (key == 0) key = ExtendedKey(3);
   if (IsExtendedKey(key)) {
     codes.push_back(0);
     codes.push_back(static_cast<std::uint8_t>(key & 0xFF));

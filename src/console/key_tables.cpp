@@ -52,6 +52,9 @@ constexpr std::array<PcKeyCodes, 30> PcKeyTable = {{
     {13, 13, 10, X(166)},                                                          // KeypadEnter
 }};
 
+static_assert(PcKeyTable.size() == static_cast<std::size_t>(PcKey::KeypadEnter) + 1,
+              "one row per PcKey, in its order");
+
 // One row of the US keyboard: the characters of its keys, unshifted or shifted, and the scan
 // code of its first key.
 struct KeyRow {
@@ -89,7 +92,7 @@ KeyValue AltControlKey(std::uint32_t code) {
     case 27:
       return X(1);  // Alt+Esc
     case 28:
-      return X(43);  // Ctrl+\ .
+      return X(43);  // Ctrl+backslash
     case 29:
       return X(27);  // Ctrl+]
     case 30:

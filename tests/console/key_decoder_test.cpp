@@ -194,6 +194,8 @@ TEST(KeyDecoderTest, ControlBytes) {
           {"\x1a", {26}, "Ctrl+z"},
           {"\x1c", {28}, "Ctrl+\\"},
           {"\0\0"sv, {0, 3, 0, 3}, "two Ctrl+Space"},
+          {"\x1b[0;6u", {0, 3}, "a reported Ctrl+NUL is no lone 0 either"},
+          {"\x1b[27;5;0~", {0, 3}, "nor in the modifyOtherKeys form"},
       },
       Terminal);
 }
