@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <string_view>
 
 namespace zsolve {
@@ -19,7 +20,7 @@ struct PcKeyCodes {
 
 // In the order of PcKey. The cursor keys give the same code with Shift; the keypad's 5 has no
 // Alt code of its own on a PC and takes the free slot its neighbours' pattern leaves (156).
-constexpr std::array<PcKeyCodes, 30> PcKeyTable = {{
+constexpr PcKeyCodes PcKeyTable[] = {
     {X(UnknownKeyCode), X(UnknownKeyCode), X(UnknownKeyCode), X(UnknownKeyCode)},  // None
     {X(71), X(71), X(119), X(151)},                                                // Home
     {X(72), X(72), X(141), X(152)},                                                // Up
@@ -50,9 +51,9 @@ constexpr std::array<PcKeyCodes, 30> PcKeyTable = {{
     {'-', '-', X(142), X(74)},                                                     // KeypadMinus
     {'+', '+', X(144), X(78)},                                                     // KeypadPlus
     {13, 13, 10, X(166)},                                                          // KeypadEnter
-}};
+};
 
-static_assert(PcKeyTable.size() == static_cast<std::size_t>(PcKey::KeypadEnter) + 1,
+static_assert(std::size(PcKeyTable) == static_cast<std::size_t>(PcKey::KeypadEnter) + 1,
               "one row per PcKey, in its order");
 
 // One row of the US keyboard: the characters of its keys, unshifted or shifted, and the scan
