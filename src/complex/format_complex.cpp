@@ -12,10 +12,10 @@ namespace zsolve {
 
 namespace {
 
-// A double component.
+// A double component. NaN, which the solver never gives, is shown, as "nan".
 bool IsShown(double x) {
   return !(std::fabs(x) < ZeroThreshold);
-}  // NaN is shown, as "nan"
+}
 bool IsNegative(double x) {
   return std::signbit(x);
 }
@@ -36,12 +36,14 @@ char* WriteComponent(char* out, double x) {
 // threshold lets through; beyond it, only its sign and its digits matter.
 constexpr std::int64_t MaxDoubleExponent = 1024;  // 0.5 <= |mantissa| < 1 below 2^1024
 constexpr std::int64_t ClampExponent = 4096;      // far enough out that ldexp gives 0 or inf
+// Far beyond anything shown, and far from overflowing when a mantissa is normalised.
+constexpr std::int64_t MaxExponentKept = std::int64_t{1} << 40;
 
 Wide Normalized(Wide w) {
   if (!std::isfinite(w.mantissa) || w.mantissa == 0.0) return {w.mantissa, 0};
   int shift = 0;
   const double mantissa = std::frexp(w.mantissa, &shift);
-  return {mantissa, w.exponent + shift};
+  return {mantissa, std::clamp(w.exponent, -MaxExponentKept, MaxExponentKept) + shift};
 }
 
 bool IsHuge(Wide w) {

@@ -1,8 +1,13 @@
-// S of a double: std::to_chars rounds the exact binary value to 17 digits, ties to even.
+// S of a double: exact integer arithmetic for the magnitudes that are shown with decimals, and
+// std::to_chars, which rounds the exact binary value to 17 digits with ties to even, elsewhere.
 #include "complex/format_digits.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace zsolve {
@@ -21,6 +26,11 @@ void RoundUpAt(Digits& s, int length) {
 
 namespace {
 
+void TrimZeros(Digits& s) {
+  s.length = SignificantDigits;
+  while (s.digit[s.length - 1] == '0') --s.length;  // the first digit is never zero
+}
+
 // Reads the exponent of a scientific text such as "1.2500000000000000e-07".
 int ScientificExponent(const char* e, const char* end) {
   const bool negative = e[1] == '-';
@@ -29,24 +39,121 @@ int ScientificExponent(const char* e, const char* end) {
   return negative ? -value : value;
 }
 
-}  // namespace
-
-Digits DigitsOfDouble(double magnitude) {
+void DigitsByToChars(double magnitude, Digits& s) {
   // d.dddddddddddddddde+ddd: the first digit, the point, 16 digits, then the exponent.
   char text[32];
   const char* end = std::to_chars(text, text + sizeof text, magnitude,
                                   std::chars_format::scientific, SignificantDigits - 1)
                         .ptr;
-  Digits s;
   s.digit[0] = text[0];
   std::memcpy(s.digit + 1, text + 2, SignificantDigits - 1);
   s.exponent = ScientificExponent(text + SignificantDigits + 1, end) + 1;
-  s.length = SignificantDigits;
-  while (s.digit[s.length - 1] == '0') --s.length;  // the first digit is never zero
+  TrimZeros(s);
+  s.zeros = s.length < SignificantDigits ? TrailingZeros::Unknown : TrailingZeros::AreNotDigits;
+}
+
+#if defined(__SIZEOF_INT128__)
+
+__extension__ typedef unsigned __int128 Uint128;
+
+// The magnitudes 2^-36 <= x < 2^56 have between -10 and 17 integer digits, so x * 10^(17 - E)
+// needs 5^p for p up to 27: below 2^63, and times a 53-bit mantissa below 2^116.
+constexpr int MinFastBinaryExponent = -35;  // b in x = f * 2^b, 0.5 <= f < 1
+constexpr int MaxFastBinaryExponent = 56;
+constexpr int MaxPowerOfFive = 27;
+constexpr std::uint64_t Low17Digits = 10000000000000000;    // 10^16
+constexpr std::uint64_t High17Digits = 100000000000000000;  // 10^17
+
+constexpr std::array<std::uint64_t, MaxPowerOfFive + 1> PowersOfFive = [] {
+  std::array<std::uint64_t, MaxPowerOfFive + 1> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 5;
+  return powers;
+}();
+
+// Writes the 17 digits of 10^16 <= n < 10^17 as two halves of 32-bit arithmetic, two digits
+// at a time.
+void WriteSeventeenDigits(char* out, std::uint64_t n) {
+  static constexpr char Pairs[] =
+      "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243"
+      "4445464748495051525354555657585960616263646566676869707172737475767778798081828384858687"
+      "888990919293949596979899";
+  auto high = static_cast<std::uint32_t>(n / 100000000);  // nine digits
+  auto low = static_cast<std::uint32_t>(n % 100000000);   // eight digits
+  for (int end = 17; end > 9; end -= 2, low /= 100) {
+    std::memcpy(out + end - 2, Pairs + 2 * (low % 100), 2);
+  }
+  for (int end = 9; end > 1; end -= 2, high /= 100) {
+    std::memcpy(out + end - 2, Pairs + 2 * (high % 100), 2);
+  }
+  out[0] = static_cast<char>('0' + high);
+}
+
+// S from x * 10^(17 - E) = m * 5^p * 2^(e + p), computed exactly: the integer part is the 17
+// digits, the bits shifted out decide the rounding, ties to even, and tell whether it went down.
+bool DigitsByScaling(double magnitude, Digits& s) {
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  // b of x = f * 2^b, 0.5 <= f < 1, read from the bits: this range holds only normal doubles.
+  const int binaryExponent = static_cast<int>(bits >> 52) - 1022;
+  if (binaryExponent < MinFastBinaryExponent || binaryExponent > MaxFastBinaryExponent) {
+    return false;
+  }
+  const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+  const int e = binaryExponent - 53;
+  // 2^(b-1) <= x < 2^b gives E = floor((b - 1) log10 2) + 1 or one more; 1233 / 4096 is close
+  // enough to log10 2 for these b.
+  int decimalExponent = (((binaryExponent - 1) * 1233) >> 12) + 1;
+  for (int attempt = 0; attempt < 2; ++attempt, ++decimalExponent) {
+    const int p = SignificantDigits - decimalExponent;
+    if (p < 0 || p > MaxPowerOfFive) return false;
+    const Uint128 product = Uint128{mantissa} * PowersOfFive[static_cast<std::size_t>(p)];
+    const int shift = e + p;
+    Uint128 whole = product;
+    Uint128 rest = 0;
+    Uint128 half = 0;
+    if (shift >= 0) {
+      whole = product << shift;
+    } else {
+      whole = product >> -shift;
+      rest = product & ((Uint128{1} << -shift) - 1);
+      half = Uint128{1} << (-shift - 1);
+    }
+    if (whole >= High17Digits) continue;    // E was one more
+    if (whole < Low17Digits) return false;  // cannot happen; the slow way is always right
+    auto digits = static_cast<std::uint64_t>(whole);
+    const bool up = rest != 0 && (rest > half || (rest == half && (digits & 1) != 0));
+    s.exponent = decimalExponent;
+    if (up && ++digits == High17Digits) {
+      digits = Low17Digits;
+      ++s.exponent;
+    }
+    WriteSeventeenDigits(s.digit, digits);
+    TrimZeros(s);
+    const bool cutDown = rest != 0 && !up && s.length < SignificantDigits;
+    s.zeros = cutDown ? TrailingZeros::AreDigits : TrailingZeros::AreNotDigits;
+    return true;
+  }
+  return false;
+}
+
+#else
+
+bool DigitsByScaling(double, Digits&) {
+  return false;
+}
+
+#endif
+
+}  // namespace
+
+Digits DigitsOfDouble(double magnitude) {
+  Digits s;
+  if (!DigitsByScaling(magnitude, s)) DigitsByToChars(magnitude, s);
   return s;
 }
 
 bool KeepsTrailingZeros(double magnitude, const Digits& s) {
+  if (s.zeros != TrailingZeros::Unknown) return s.zeros == TrailingZeros::AreDigits;
   // A double has at most 767 significant digits, so this precision writes all of them.
   constexpr int ExactPrecision = 800;
   char text[ExactPrecision + 16];

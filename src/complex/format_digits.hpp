@@ -7,12 +7,17 @@
 
 namespace zsolve {
 
+// Whether the zeros that ended the 17 rounded digits, and were left out of `length`, are digits
+// of S: they are when the exact expansion is longer and its rounding to 17 digits went down.
+enum class TrailingZeros : signed char { Unknown, AreDigits, AreNotDigits };
+
 // The value 0.d1 d2 ... d(length) x 10^exponent, so exponent counts the digits before the point.
-// An empty string (length 0) is zero.
+// An empty string (length 0) is zero. All 17 rounded digits stay in `digit`, zeros included.
 struct Digits {
   char digit[SignificantDigits] = {};  // ASCII '0' to '9'
   int length = 0;
   int exponent = 0;
+  TrailingZeros zeros = TrailingZeros::AreNotDigits;
 };
 
 // Keeps the first `length` digits and adds one to the last of them; a carry removes digits
@@ -20,12 +25,11 @@ struct Digits {
 // with the exponent one larger.
 void RoundUpAt(Digits& s, int length);
 
-// S of a finite positive double, without the zeros at its end. All 17 rounded digits stay in
-// `digit` (zeros included) for the rare case that needs them back, see KeepsTrailingZeros.
+// S of a finite positive double, without the zeros at its end.
 Digits DigitsOfDouble(double magnitude);
 
-// True when the zeros that DigitsOfDouble removed belong to S: the exact expansion has more than
-// 17 digits and rounding it to 17 went down. Slow; only needed where those zeros change a text.
+// Settles TrailingZeros::Unknown for the s that DigitsOfDouble gave. Slow: it writes out the
+// whole exact expansion; only needed where those zeros change a text.
 bool KeepsTrailingZeros(double magnitude, const Digits& s);
 
 // S of a positive Wide with 53 <= exponent <= MaxShownExponent (an integer value), without

@@ -26,6 +26,18 @@ bool FourCountsAsNine(const Digits& s, int keep) {
   return s.digit[n - 2] == '8' || s.digit[n - 2] == '9';
 }
 
+// The 9s test reads S up to its end, so the zeros that ended the 17 rounded digits count when
+// they are digits of S. Finding that out is slow, and only needed where it changes the answer.
+bool DroppedFourCountsAsNine(const Digits& s, int keep, double magnitude) {
+  const bool withoutZeros = FourCountsAsNine(s, keep);
+  if (s.length == SignificantDigits) return withoutZeros;
+  Digits withZeros = s;
+  withZeros.length = SignificantDigits;
+  const bool withZerosCounts = FourCountsAsNine(withZeros, keep);
+  if (withZerosCounts == withoutZeros) return withoutZeros;
+  return KeepsTrailingZeros(magnitude, s) ? withZerosCounts : withoutZeros;
+}
+
 // Rounds s to its digits before the decimal after the last shown one.
 void RoundAtLastDecimal(Digits& s, double magnitude, int decimals) {
   const int keep = s.exponent + decimals;
@@ -35,14 +47,7 @@ void RoundAtLastDecimal(Digits& s, double magnitude, int decimals) {
   }
   if (keep >= s.length) return;
   char dropped = s.digit[keep];
-  if (dropped == '4') {
-    // The 9s test reads S up to its end, so zeros at the end of the 17 digits count when
-    // they are digits of S.
-    if (s.length < SignificantDigits && KeepsTrailingZeros(magnitude, s)) {
-      s.length = SignificantDigits;
-    }
-    if (FourCountsAsNine(s, keep)) dropped = '9';
-  }
+  if (dropped == '4' && DroppedFourCountsAsNine(s, keep, magnitude)) dropped = '9';
   if (dropped < '5') {
     s.length = keep;
   } else {
@@ -105,10 +110,9 @@ Written WriteFixed(char* out, double x, int decimals) {
   decimals = std::clamp(decimals, 0, MaxFixedLength);
   const bool negative = std::signbit(x);
   const double magnitude = std::fabs(x);
-  Digits s;
-  if (magnitude != 0.0) s = DigitsOfDouble(magnitude);
-  // The 17-digit rounding fixes the number of integer digits; the last-decimal rounding can
-  // only add one to it below ten, where the text is short.
+  Digits s = magnitude != 0.0 ? DigitsOfDouble(magnitude) : Digits{};
+  // The 17-digit rounding fixes the number of integer digits; the last-decimal rounding adds
+  // one only where E + decimals < 17, and such a text is short.
   const int length = int{negative} + std::max(s.exponent, 1) + 1 + decimals;
   if (length > MaxFixedLength) return {WriteExponentForm(out, negative, s), false};
   if (negative) *out++ = '-';

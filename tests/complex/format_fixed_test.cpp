@@ -64,13 +64,13 @@ TEST(FormatFixed, SeventeenDigitRounding) {
       {(0x1p53 - 1) / 4, "2251799813685247.8000000"},
       // 2251799813685247.25: the 17th digit 2 is even, the tie stays at ...472.
       {(0x1p53 - 3) / 4, "2251799813685247.2000000"},
-      // 1.0000000499999989|037...: rounded down, so S = 10000000499999890 keeps its zero and
-      // its second-last digit is 9, not 8 or 9 after 9s; without that zero the 4 would count.
+      // 1.00000004999998903...: rounded down to S = 10000000499999890, whose final zero is a
+      // digit: after the 4 come 99999, 8, 9, 0. Read without that zero, the 4 would count.
       {0x1.000000d6bf91cp+0, "1.0000000"},
-      // 0.1234567499999995|04...: likewise S = 12345674999999950.
+      // 0.12345674999999950...: S = 12345674999999950, second-last digit 5 (9 without the zero).
       {0x1.f9adc8fb86f24p-4, "0.1234567"},
-      // 0.1234567499999996|98...: rounded up, the carry shortens S to 1234567499999997, which
-      // ends in 9 and 7 after the 9s: the 4 counts as a 9.
+      // 0.12345674999999969...: rounded up, the carry shortens S to 1234567499999997, whose
+      // second-last digit is 9, so the 4 counts as a 9 (with a zero kept it would be 7).
       {0x1.f9adc8fb86f32p-4, "0.1234568"},
   };
   for (const FixedCase& c : cases) ExpectFixed(c);

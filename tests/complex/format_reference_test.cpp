@@ -236,7 +236,7 @@ std::vector<double> Corpus() {
     text += tails[random() % std::size(tails)];
     for (int j = static_cast<int>(random() % 4); j > 0; --j) text += char('0' + random() % 10);
     text += 'e';
-    text += std::to_string(static_cast<int>(random() % 12) - 9);
+    text += std::to_string(static_cast<int>(random() % 24) - 21);
     double x = 0;
     std::from_chars(text.data(), text.data() + text.size(), x);
     values.push_back(x);
@@ -254,13 +254,40 @@ std::vector<double> Corpus() {
 
 TEST(FormatReference, FormatFixedMatchesTheReference) {
   int mismatches = 0;
+  int count = 0;
   for (double x : Corpus()) {
-    for (double v : {x, -x}) {
-      const std::string expected = ReferenceFixed(v, FixedDecimals);
-      if (FormatFixed(v, FixedDecimals) != expected && ++mismatches <= 10) {
-        ADD_FAILURE() << std::hexfloat << v << ": " << FormatFixed(v, FixedDecimals)
-                      << " instead of " << expected;
+    // Seven decimals throughout; other counts on a share, where other digits of S are dropped.
+    const int decimalCounts[] = {FixedDecimals, static_cast<int>(count++ % 24)};
+    for (int decimals : decimalCounts) {
+      for (double v : {x, -x}) {
+        const std::string expected = ReferenceFixed(v, decimals);
+        const std::string text = FormatFixed(v, decimals);
+        if (text != expected && ++mismatches <= 10) {
+          ADD_FAILURE() << std::hexfloat << v << " with " << decimals << " decimals: " << text
+                        << " instead of " << expected;
+        }
       }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+// S itself, on both ways of computing it, and whether the zeros at the end of the 17 rounded
+// digits belong to it (which only a fraction can make matter).
+TEST(FormatReference, SignificantDigitsMatchTheReference) {
+  int mismatches = 0;
+  for (double x : Corpus()) {
+    if (x == 0) continue;
+    const Decimal expected = ReferenceS(ExactDecimal(x));
+    const Digits s = DigitsOfDouble(x);
+    std::string digits = expected.digits;
+    const bool zerosAreDigits = digits.size() == 17 && digits.back() == '0';
+    while (digits.back() == '0') digits.pop_back();
+    bool same = std::string(s.digit, static_cast<std::size_t>(s.length)) == digits &&
+                s.exponent == expected.e;
+    if (x != std::floor(x)) same = same && KeepsTrailingZeros(x, s) == zerosAreDigits;
+    if (!same && ++mismatches <= 10) {
+      ADD_FAILURE() << std::hexfloat << x << ": S is " << expected.digits << " E " << expected.e;
     }
   }
   EXPECT_EQ(mismatches, 0);
