@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace zsolve {
 namespace {
@@ -63,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecimalCase{Repeat('9', 20), 0x1.5af1d78b58c40p+66},
         DecimalCase{Repeat('9', 254), 0x1.b4781ead1989ep+843},
         DecimalCase{"-" + Repeat('9', 253), -1e253},
-        DecimalCase{"." + Repeat('0', 252) + "1", 0x1.77603725064a8p-841}));
+        DecimalCase{"." + Repeat('0', 252) + "1", 0x1.77603725064a8p-841},
+        // 53 ones after rounding carry into the next power of two.
+        DecimalCase{"9223372036854775807", 0x1p63}, DecimalCase{"0.9999999999999999999", 1.0},
+        DecimalCase{"9999999999999999999" + Repeat('0', 30), 0x1.b5e7e08ca3a8fp+162}));
 
 // 2^53 + 1 = 9007199254740993 lies halfway between 2^53 and 2^53 + 2. Only the first 19
 // significant digits count, so the digits after them decide only through the rounding of M;
@@ -105,6 +109,23 @@ INSTANTIATE_TEST_SUITE_P(
                       DecimalCase{"-0x1p3", 0.0}, DecimalCase{" 5", 0.0}, DecimalCase{"5 ", 0.0},
                       DecimalCase{Repeat('9', 240) + "+", 0.0},
                       DecimalCase{"-" + Repeat('1', 30) + "." + Repeat('1', 30) + "-", 0.0}));
+
+// ParseComplex hands over pieces of a longer text: what follows a piece must not be read,
+// even by the eight-at-a-time scans. Each prefix must read as its own copy does.
+TEST(ParseDecimalBounds, ReadsOnlyTheCharactersOfItsView) {
+  const std::string texts[] = {"-12345678901234567890123456789.12345678901234567891+",
+                               "0.000000000000000000000000000000000000000001234567-",
+                               "99999999999999999999999999999999999999.9999999999999i"};
+  for (const std::string& text : texts) {
+    for (std::size_t length = 0; length <= text.size(); ++length) {
+      const std::string_view piece = std::string_view(text).substr(0, length);
+      const std::string copy(piece);
+      ExpectSameDouble(ParseDecimal(piece), ParseDecimal(copy));
+    }
+  }
+  ExpectSameDouble(ParseDecimal(std::string_view("12345678.9", 8)), 12345678.0);
+  ExpectSameDouble(ParseDecimal(std::string_view("1234567812345678.5", 16)), 1234567812345678.0);
+}
 
 // Longer than any entry: the result saturates the way the double range does.
 TEST(ParseDecimalRange, TextsLongerThanAnyEntryStillGiveTheNearestDouble) {

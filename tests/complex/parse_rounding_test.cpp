@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "complex/parse_decimal.hpp"
+#include "complex/parse_nearest_double.hpp"
 
 namespace zsolve {
 namespace {
@@ -277,8 +278,9 @@ std::string NearHalfwayText(Random& random) {
   return Positional(random, d.digits, d.exponent);
 }
 
-// An exact halfway point with at most 19 significant digits: c x 5^e x 2^j with c x 5^e an odd
-// 54-bit number, written as an integer M x 10^e.
+// An exact halfway point with at most 19 significant digits. With h = c x 5^e an odd 54-bit
+// number, h x 2^s lies halfway between two doubles for any s. Written as (c x 2^j) x 10^e
+// for s = e + j, or as (h x 5^t) / 10^t for s = -t.
 std::string ExactTieText(Random& random) {
   const int e = Below(random, 24);
   std::uint64_t power = 1;
@@ -287,9 +289,16 @@ std::string ExactTieText(Random& random) {
   const std::uint64_t high = ((std::uint64_t{1} << 54) - 1) / power;
   std::uint64_t c = low + random() % (high - low + 1);
   if (c % 2 == 0) c = c < high ? c + 1 : c - 1;
-  std::uint64_t m = c;
-  for (int j = Below(random, 10); j > 0 && m < 1'000'000'000'000'000'000u / 2; --j) m *= 2;
-  return Positional(random, std::to_string(m), e);
+  if (Below(random, 3) == 0) {
+    const int t = 1 + Below(random, 4);  // h x 5^4 < 2^64
+    std::uint64_t m = c * power;
+    for (int i = 0; i < t; ++i) m *= 5;
+    return Positional(random, std::to_string(m), -t);
+  }
+  constexpr std::uint64_t MaxM = 9'999'999'999'999'999'999u;
+  int room = 0;  // the largest j that keeps c x 2^j within 19 digits
+  while (room < 63 && c <= MaxM >> (room + 1)) ++room;
+  return Positional(random, std::to_string(c << Below(random, room + 1)), e);
 }
 
 TEST(ParseDecimalRounding, MatchesTheExactReferenceOnRandomTexts) {
@@ -305,6 +314,22 @@ TEST(ParseDecimalRounding, MatchesTheExactReferenceNearHalfwayPoints) {
 TEST(ParseDecimalRounding, BreaksExactTiesToEven) {
   Random random(1117);
   for (int i = 0; i < 5000; ++i) ExpectReferenceValue(ExactTieText(random));
+}
+
+// Every exponent a text can give, and more, with significands of every length; the paths of
+// the conversion meet at |E| = 22 and |E| = 27, and the slower ones must also be right where
+// the fast one is taken.
+TEST(NearestDouble, MatchesTheExactReferenceOverEveryExponent) {
+  Random random(99);
+  for (int e = -300; e <= 288; ++e) {
+    for (int i = 0; i < 40; ++i) {
+      const int bits = 1 + Below(random, 64);
+      std::uint64_t m = random() >> (64 - bits) | std::uint64_t{1} << (bits - 1);
+      if (m > 10'000'000'000'000'000'000u) m /= 2;
+      EXPECT_TRUE(IsNearestDouble(m, e, NearestDouble(m, e))) << m << "e" << e;
+      EXPECT_TRUE(IsNearestDouble(m, e, RoundDecimalExactly(m, e))) << m << "e" << e;
+    }
+  }
 }
 
 // The reference itself must be able to tell neighbouring doubles apart.
