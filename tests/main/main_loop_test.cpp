@@ -6,8 +6,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console_state.hpp"
+#include "console/text_attribute.hpp"
 #include "main/scripted_console.hpp"
 
 namespace zsolve {
@@ -168,6 +170,43 @@ TEST(MainLoop, EscWritesNothingMoreAndReadsNoFurtherKey) {
   EXPECT_EQ(screen.substr(screen.size() - ClosingPrompt.size()), ClosingPrompt);
   ASSERT_FALSE(io.chunks.empty());
   EXPECT_EQ(io.chunks.back(), "never read");
+}
+
+// The colours in force at each clear, read from the bytes written to a terminal: the last SGR
+// sequence before each erase of the display (ED, ESC [ 2 J).
+std::vector<std::string> ColoursAtEachClear(const std::string& bytes) {
+  std::vector<std::string> colours;
+  for (std::size_t at = bytes.find("\x1b[2J"); at != std::string::npos;
+       at = bytes.find("\x1b[2J", at + 1)) {
+    const std::string before = bytes.substr(0, at);
+    std::string last = "(none)";
+    for (std::size_t sgr = before.find("\x1b["); sgr != std::string::npos;
+         sgr = before.find("\x1b[", sgr + 1)) {
+      const std::size_t end = before.find_first_of("ABCDHJKm", sgr + 2);
+      if (end != std::string::npos && before[end] == 'm') last = before.substr(sgr, end - sgr + 1);
+    }
+    colours.push_back(last);
+  }
+  return colours;
+}
+
+TEST(MainLoop, ClearsFirstInTheTerminalsOwnColoursThenInLightGray) {
+  // Each pass ends in light grey whatever its verdict, so each later clear is light grey on
+  // the terminal's own background; the first clear comes before any colour is set.
+  ScriptedIo io;
+  Type(io, {"1", "1", "-1", "0"});
+  Press(io, "x");
+  Type(io, {"2", "1", "3", "1", "2", "5"});
+  Press(io, "x");
+  Type(io, {"1", "1", "-1", "0"});
+  Press(io, Esc);
+  ConsoleSetup terminal;
+  terminal.plainOutput = false;
+  terminal.plainInput = false;
+  Console console = MakeConsole(terminal, io.Io());
+  MainLoop(console);
+  const std::string grey = GraphicRendition(ApplyTextColor(OwnColours, LightGray));
+  EXPECT_EQ(ColoursAtEachClear(io.written), (std::vector<std::string>{"(none)", grey, grey}));
 }
 
 }  // namespace
