@@ -1,0 +1,296 @@
+// The Windows edge: the process's console, or its redirected standard handles, as the console.
+// Key events become codes here and go to the core as they are; what the core writes is painted
+// into the cells of the visible window; the input mode is put back at each end. Nothing here
+// decides what a key or a byte means.
+#include <windows.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "console/cell_painter.hpp"
+#include "console/console_state.hpp"
+#include "console/keyboard_events.hpp"
+#include "console/terminal.hpp"
+
+namespace zsolve {
+
+namespace {
+
+// Raw key events only: no line editing, no echo, Ctrl+c as a key, no mouse or window events,
+// no escape sequences for keys. Quick edit and insert mode stay as found.
+constexpr DWORD KeptInputFlags =
+    ENABLE_EXTENDED_FLAGS | ENABLE_QUICK_EDIT_MODE | ENABLE_INSERT_MODE;
+
+struct WindowsEdge {
+  HANDLE input = INVALID_HANDLE_VALUE;
+  HANDLE output = INVALID_HANDLE_VALUE;
+  bool consoleInput = false;   // input is a console: key events
+  bool consoleOutput = false;  // output is a console screen buffer
+  DWORD foundInputMode = 0;
+  SMALL_RECT window{};  // the visible window at start: the screen area
+  CellPainter painter;
+  KeyEventState keys;
+  std::vector<std::uint8_t> codes;  // translated and not yet handed over
+  std::size_t nextCode = 0;
+};
+
+WindowsEdge edge;
+
+// Ctrl+Break and the closing of the window are handled on a thread of their own: the lock
+// makes the giving back wait for a write under way, and no write follows it.
+SRWLOCK outputLock = SRWLOCK_INIT;
+volatile LONG givenBack = 0;
+
+Console& TheConsole() {
+  static Console console;
+  return console;
+}
+
+// Once only. The output mode and the console's own attribute were never changed: cells are
+// painted with their attributes, so there is nothing else to put back.
+void GiveConsoleBack() {
+  if (InterlockedExchange(&givenBack, 1) != 0) return;
+  if (edge.consoleInput) SetConsoleMode(edge.input, edge.foundInputMode);
+}
+
+void GiveConsoleBackAfterWrites() {
+  AcquireSRWLockExclusive(&outputLock);
+  GiveConsoleBack();
+  ReleaseSRWLockExclusive(&outputLock);
+}
+
+// Redirected output: the bytes as they are.
+void WriteAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(edge.output, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                   nullptr) ||
+        written == 0) {
+      return;  // nowhere to write to: nothing is reported
+    }
+    bytes.remove_prefix(written);
+  }
+}
+
+COORD CellOf(int column, int line) {
+  return COORD{static_cast<SHORT>(edge.window.Left + column),
+               static_cast<SHORT>(edge.window.Top + line)};
+}
+
+void FillLine(int line, std::uint8_t attribute) {
+  const DWORD width = static_cast<DWORD>(edge.painter.width);
+  DWORD done = 0;
+  FillConsoleOutputCharacterA(edge.output, ' ', width, CellOf(0, line), &done);
+  FillConsoleOutputAttribute(edge.output, attribute, width, CellOf(0, line), &done);
+}
+
+void Paint(const PaintOp& op) {
+  DWORD done = 0;
+  switch (op.kind) {
+    case PaintKind::Text:
+      WriteConsoleOutputCharacterA(edge.output, op.text.data(), static_cast<DWORD>(op.text.size()),
+                                   CellOf(op.column, op.line), &done);
+      FillConsoleOutputAttribute(edge.output, op.attribute, static_cast<DWORD>(op.text.size()),
+                                 CellOf(op.column, op.line), &done);
+      break;
+    case PaintKind::ClearArea:
+      for (int line = 0; line < edge.painter.height; ++line) FillLine(line, op.attribute);
+      break;
+    case PaintKind::ScrollUp: {
+      // The lines below the top move up inside the window; the one left free is filled.
+      const SMALL_RECT below{edge.window.Left, static_cast<SHORT>(edge.window.Top + 1),
+                             edge.window.Right, edge.window.Bottom};
+      CHAR_INFO blank{};
+      blank.Char.AsciiChar = ' ';
+      blank.Attributes = op.attribute;
+      ScrollConsoleScreenBufferA(edge.output, &below, &edge.window, CellOf(0, 0), &blank);
+      FillLine(edge.painter.height - 1, op.attribute);
+      break;
+    }
+  }
+}
+
+// Console output: the core writes for a terminal, and its bytes are painted into the cells of
+// the window with the cell API, which every Windows console (and Wine's) carries out as meant.
+void PaintOutput(std::string_view bytes) {
+  std::vector<PaintOp> ops;
+  PaintBytes(edge.painter, bytes, ops);
+  for (const PaintOp& op : ops) Paint(op);
+  SetConsoleCursorPosition(edge.output, CellOf(CursorColumn(edge.painter), edge.painter.line));
+}
+
+void WriteOutput(std::string_view bytes) {
+  AcquireSRWLockExclusive(&outputLock);
+  if (givenBack == 0) {
+    if (edge.consoleOutput) {
+      PaintOutput(bytes);
+    } else {
+      WriteAll(bytes);
+    }
+  }
+  ReleaseSRWLockExclusive(&outputLock);
+}
+
+KeyEvent KeyEventOf(const KEY_EVENT_RECORD& record) {
+  KeyEvent event;
+  event.keyDown = record.bKeyDown != FALSE;
+  event.repeatCount = record.wRepeatCount;
+  event.virtualKey = record.wVirtualKeyCode;
+  event.scanCode = record.wVirtualScanCode;
+  event.character = static_cast<char16_t>(record.uChar.UnicodeChar);
+  event.controlKeys = record.dwControlKeyState;
+  return event;
+}
+
+enum class InputWait { Ready, TimedOut, Failed };
+
+// No deadline when timeoutMs is negative.
+InputWait WaitForInput(ULONGLONG deadline, int timeoutMs) {
+  if (timeoutMs < 0) return InputWait::Ready;
+  const ULONGLONG now = GetTickCount64();
+  const DWORD wait = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+  switch (WaitForSingleObject(edge.input, wait)) {
+    case WAIT_OBJECT_0:
+      return InputWait::Ready;
+    case WAIT_TIMEOUT:
+      return InputWait::TimedOut;
+    default:
+      return InputWait::Failed;
+  }
+}
+
+// Console input: the codes of the key events, which the core takes as they are. Events that
+// give no code (releases, modifiers, mouse, focus, window size) are read and dropped.
+int ReadKeyCodes(unsigned char* buffer, int capacity, int timeoutMs) {
+  const ULONGLONG deadline =
+      GetTickCount64() + static_cast<ULONGLONG>(timeoutMs < 0 ? 0 : timeoutMs);
+  while (edge.nextCode == edge.codes.size()) {
+    edge.codes.clear();
+    edge.nextCode = 0;
+    const InputWait wait = WaitForInput(deadline, timeoutMs);
+    if (wait == InputWait::TimedOut) return 0;
+    if (wait == InputWait::Failed) return -1;
+    INPUT_RECORD records[64];
+    DWORD count = 0;
+    if (!ReadConsoleInputW(edge.input, records, 64, &count)) return -1;
+    for (DWORD i = 0; i < count; ++i) {
+      if (records[i].EventType != KEY_EVENT) continue;
+      TranslateKeyEvent(edge.keys, KeyEventOf(records[i].Event.KeyEvent), edge.codes);
+    }
+  }
+  int count = 0;
+  while (count < capacity && edge.nextCode < edge.codes.size()) {
+    buffer[count++] = edge.codes[edge.nextCode++];
+  }
+  return count;
+}
+
+// Redirected input: its bytes are the keys. A pipe or file is never waited on with a time
+// limit (the core asks for none there); it ends at the end of the file or a closed pipe.
+int ReadBytes(unsigned char* buffer, int capacity, int) {
+  DWORD count = 0;
+  if (!ReadFile(edge.input, buffer, static_cast<DWORD>(capacity), &count, nullptr) || count == 0) {
+    return -1;
+  }
+  return static_cast<int>(count);
+}
+
+[[noreturn]] void EndOfInput() {
+  CloseTerminalConsole();
+  std::exit(0);
+}
+
+// The key event the console makes of Ctrl+c while Ctrl+c is a key.
+INPUT_RECORD CtrlCKeyPress() {
+  INPUT_RECORD record{};
+  record.EventType = KEY_EVENT;
+  record.Event.KeyEvent.bKeyDown = TRUE;
+  record.Event.KeyEvent.wRepeatCount = 1;
+  record.Event.KeyEvent.wVirtualKeyCode = 'C';
+  record.Event.KeyEvent.wVirtualScanCode = 46;
+  record.Event.KeyEvent.uChar.UnicodeChar = 3;
+  record.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+  return record;
+}
+
+// Ctrl+Break, the window closing, logoff and shutdown: the console is given back and the
+// system's default handling ends the process. Ctrl+c is a key: Wine's console raises it as an
+// event even so, and it goes back into the input as the key press it was.
+BOOL WINAPI OnConsoleControl(DWORD control) {
+  if (control == CTRL_C_EVENT && edge.consoleInput && givenBack == 0) {
+    const INPUT_RECORD press = CtrlCKeyPress();
+    DWORD written = 0;
+    WriteConsoleInputW(edge.input, &press, 1, &written);
+    return TRUE;
+  }
+  GiveConsoleBackAfterWrites();
+  return FALSE;
+}
+
+// A crash: the crashing thread may be inside a write, so the lock is not waited for.
+LONG WINAPI OnCrash(EXCEPTION_POINTERS*) {
+  GiveConsoleBack();
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+void OnAbort(int signal) {
+  GiveConsoleBack();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+bool InputIsUtf8() {
+  UINT codePage = GetConsoleCP();
+  if (codePage == 0) codePage = GetACP();  // no console: the system's code page
+  return codePage == CP_UTF8;
+}
+
+ConsoleSetup FindSetup() {
+  ConsoleSetup setup;
+  edge.input = GetStdHandle(STD_INPUT_HANDLE);
+  edge.output = GetStdHandle(STD_OUTPUT_HANDLE);
+  edge.consoleInput = GetConsoleMode(edge.input, &edge.foundInputMode) != 0;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  edge.consoleOutput = GetConsoleScreenBufferInfo(edge.output, &info) != 0;
+  if (edge.consoleOutput) {
+    // The visible window, not the whole buffer with its history.
+    edge.window = info.srWindow;
+    setup.width = info.srWindow.Right - info.srWindow.Left + 1;
+    setup.height = info.srWindow.Bottom - info.srWindow.Top + 1;
+    setup.startAttribute = static_cast<std::uint8_t>(info.wAttributes & 0xFF);
+    edge.painter = MakeCellPainter(setup.width, setup.height, *setup.startAttribute);
+  }
+  setup.plainInput = !edge.consoleInput;
+  setup.plainOutput = !edge.consoleOutput;
+  setup.utf8Input = InputIsUtf8();
+  return setup;
+}
+
+void TakeConsole() {
+  if (edge.consoleInput) SetConsoleMode(edge.input, edge.foundInputMode & KeptInputFlags);
+}
+
+}  // namespace
+
+Console& OpenTerminalConsole() {
+  const ConsoleSetup setup = FindSetup();
+  SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+  SetUnhandledExceptionFilter(OnCrash);
+  std::signal(SIGABRT, OnAbort);
+  TakeConsole();
+  Console& console = TheConsole();
+  const ConsoleIo io{edge.consoleInput ? ReadKeyCodes : ReadBytes, WriteOutput, EndOfInput};
+  console = MakeConsole(setup, io);
+  console.decoder.mode.keyCodes = edge.consoleInput;
+  return console;
+}
+
+void CloseTerminalConsole() {
+  FlushOutput(TheConsole());
+  GiveConsoleBackAfterWrites();
+}
+
+}  // namespace zsolve
