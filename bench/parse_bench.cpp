@@ -1,10 +1,12 @@
 // ParseDecimal against std::from_chars on the same texts, in three corpora: short entries,
 // texts of 17 to 20 digits, and texts of 254 characters. Read the ratio of each pair within
-// one run.
+// one run, for instance with --benchmark_repetitions=10
+// --benchmark_enable_random_interleaving=true, so that a busy machine slows both alike.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -105,6 +107,36 @@ BENCHMARK(BM_FromChars_17To20Digits);
 BENCHMARK(BM_ParseDecimal_254Chars);
 BENCHMARK(BM_FromChars_254Chars);
 
+// Speed bought with a wrong last bit would not count: up to 19 significant digits, where
+// both must give the nearest double, the two have to agree on every text measured.
+std::size_t SignificantDigits(const std::string& text) {
+  std::size_t count = 0;
+  for (std::size_t i = text.find_first_of("123456789"); i < text.size(); ++i) {
+    count += text[i] != '.';
+  }
+  return count;
+}
+
+bool AgreesWithFromChars(const Corpus& corpus) {
+  for (const std::string& text : corpus) {
+    if (SignificantDigits(text) > 19) continue;
+    double expected = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    if (zsolve::ParseDecimal(text) != expected) {
+      std::fprintf(stderr, "ParseDecimal and from_chars differ on %s\n", text.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (!AgreesWithFromChars(Short()) || !AgreesWithFromChars(Long17To20())) return 1;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
