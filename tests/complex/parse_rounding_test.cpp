@@ -308,7 +308,7 @@ TEST(ParseDecimalRounding, MatchesTheExactReferenceOnRandomTexts) {
 
 TEST(ParseDecimalRounding, MatchesTheExactReferenceNearHalfwayPoints) {
   Random random(7349);
-  for (int i = 0; i < 20000; ++i) ExpectReferenceValue(NearHalfwayText(random));
+  for (int i = 0; i < 50000; ++i) ExpectReferenceValue(NearHalfwayText(random));
 }
 
 TEST(ParseDecimalRounding, BreaksExactTiesToEven) {
