@@ -1,5 +1,6 @@
 // Runs a program with the given standard input through a pipe, and collects its standard output,
-// standard error and exit status. A program that outlives the time limit is killed.
+// standard error and exit status. The input is fed while the output is read, so neither pipe can
+// fill up and stall the run. A program that outlives the time limit is killed.
 #pragma once
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,22 +22,28 @@ struct ProgramRun {
   std::string err;
   int status = -1;  // the exit status, or -1 when it did not exit normally
   bool timedOut = false;
+  long peakResidentKiB = -1;  // read when asked for; see RunProgram
 };
 
-inline void WriteAllTo(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+// The peak resident size of the program a child became. (The kernel's ru_maxrss would also count
+// the copy of the test that fork made before the exec.)
+inline long PeakResidentKiB(pid_t child) {
+  std::ifstream status("/proc/" + std::to_string(child) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
   }
+  return -1;
 }
 
+// With peakBeforeLastByte, the last byte of the input is held back until the output ends with
+// it; the program's peak memory is read then, while it waits for that byte.
 inline ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& arguments,
-                             std::string_view input, int timeLimitMs = 20000) {
+                             std::string_view input, int timeLimitMs = 20000,
+                             std::string_view peakBeforeLastByte = {}) {
   int in[2], out[2], err[2];
   ProgramRun run;
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return run;
-  // The pipes are small enough for any input here; a full one would show as a time-out.
+  // A program that ends before it has read all of its input must not end the test with it.
   signal(SIGPIPE, SIG_IGN);
   const pid_t child = fork();
   if (child == 0) {
@@ -52,12 +60,16 @@ inline ProgramRun RunProgram(const std::string& path, const std::vector<std::str
   close(in[0]);
   close(out[1]);
   close(err[1]);
-  WriteAllTo(in[1], input);
-  close(in[1]);
+  fcntl(in[1], F_SETFL, fcntl(in[1], F_GETFL) | O_NONBLOCK);
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs);
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  // The input goes in as the pipe takes it; it is closed once written, so the program sees its end.
+  pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
   std::string* sinks[2] = {&run.out, &run.err};
+  if (input.empty()) {
+    close(in[1]);
+    fds[2].fd = -1;
+  }
   int open = 2;
   while (open > 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -67,7 +79,22 @@ inline ProgramRun RunProgram(const std::string& path, const std::vector<std::str
       kill(child, SIGKILL);
       break;
     }
-    if (poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
+    if (!peakBeforeLastByte.empty() && input.size() == 1 && run.out.ends_with(peakBeforeLastByte)) {
+      run.peakResidentKiB = PeakResidentKiB(child);
+      peakBeforeLastByte = {};
+    }
+    const bool mayWrite = fds[2].fd >= 0 && (peakBeforeLastByte.empty() || input.size() > 1);
+    fds[2].events = mayWrite ? POLLOUT : 0;
+    if (poll(fds, 3, static_cast<int>(left.count())) <= 0) continue;
+    if (mayWrite && fds[2].revents != 0) {
+      const std::size_t amount = input.size() - (peakBeforeLastByte.empty() ? 0 : 1);
+      const ssize_t n = write(fds[2].fd, input.data(), amount);
+      if (n > 0) input.remove_prefix(static_cast<std::size_t>(n));
+      if (n < 0 || input.empty()) {
+        close(fds[2].fd);
+        fds[2].fd = -1;
+      }
+    }
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[4096];
