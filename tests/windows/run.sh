@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# Cross-builds zsolve.exe with mingw-w64 and runs it under Wine:
+#  - every piped-input transcript of tests/main/transcripts must come out byte for byte as the
+#    Linux build writes it;
+#  - in a tmux pane (Wine's console on a terminal): a smoke program puts key events into its
+#    console input and reads them back through the Windows edge, and zsolve itself is driven
+#    with keys (heading colours, an arrow key at the closing prompt, ESC).
+# Usage: tests/windows/run.sh [build directory, default build-win]
+# Needs: g++-mingw-w64-x86-64-posix, wine64 (Debian), tmux. Without tmux the pane checks are
+# skipped, unless ZSOLVE_REQUIRE_TMUX=1.
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+build=${1:-build-win}
+case "$build" in /*) ;; *) build="$root/$build" ;; esac
+
+passed=0
+failed=0
+skipped=0
+pass() { passed=$((passed + 1)); echo "PASS $1"; }
+fail() { failed=$((failed + 1)); echo "FAIL $1"; }
+skip() { skipped=$((skipped + 1)); echo "SKIP $1"; }
+finish() {
+  echo "$passed passed, $failed failed, $skipped skipped"
+  [ "$failed" -eq 0 ]
+  exit
+}
+
+wine=$(command -v wine64 || true)
+[ -n "$wine" ] || { [ -x /usr/lib/wine/wine64 ] && wine=/usr/lib/wine/wine64; }
+[ -n "$wine" ] || wine=$(command -v wine || true)
+if [ -z "$wine" ]; then
+  fail "wine64 is not installed (Debian: apt-get install wine64)"
+  finish
+fi
+
+# --- the build ---------------------------------------------------------------------------------
+mkdir -p "$build"
+if ! cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  -DZSOLVE_WERROR=ON >"$build/configure.log" 2>&1; then
+  cat "$build/configure.log"
+  fail "configure the cross build"
+  finish
+fi
+if ! cmake --build "$build" -j4 --target zsolve zsolve_terminal; then
+  fail "cross-build zsolve.exe"
+  finish
+fi
+exe="$build/zsolve.exe"
+if x86_64-w64-mingw32-objdump -p "$exe" 2>/dev/null | grep -i "DLL Name" |
+  grep -viE "kernel32|msvcrt|user32|advapi32|ws2_32|shell32|ntdll" >/dev/null; then
+  fail "zsolve.exe needs a DLL that Windows does not ship"
+else
+  pass "zsolve.exe is one self-contained file"
+fi
+
+compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+smoke="$build/key_events_smoke.exe"
+if ! "$compiler" -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Werror -DWIN32_LEAN_AND_MEAN \
+  -DNOMINMAX -static -I"$root/src" "$root/tests/windows/key_events_smoke.cpp" \
+  "$build/src/console/libzsolve_terminal.a" "$build/src/console/libzsolve_console_core.a" \
+  -o "$smoke"; then
+  fail "build the key-event smoke program"
+fi
+
+# --- Wine: a prefix of our own, one wineserver for the whole run --------------------------------
+export WINEPREFIX="$build/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer at the first start
+unset DISPLAY
+wineserver=$(command -v wineserver64 || command -v wineserver || echo /usr/lib/wine/wineserver64)
+"$wine" wineboot -i >/dev/null 2>&1
+"$wineserver" -p >/dev/null 2>&1
+trap '"$wineserver" -k >/dev/null 2>&1' EXIT
+
+# --- piped input: the transcripts ---------------------------------------------------------------
+out="$build/transcripts"
+mkdir -p "$out"
+for input in "$root"/tests/main/transcripts/*.in; do
+  name=$(basename "$input" .in)
+  expected="${input%.in}.out"
+  [ -f "$expected" ] || continue
+  timeout 120 "$wine" "$exe" <"$input" >"$out/$name.out" 2>"$out/$name.err"
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    fail "transcript $name: exit status $status"
+  elif [ -s "$out/$name.err" ]; then
+    fail "transcript $name: wrote to stderr: $(head -c 200 "$out/$name.err")"
+  elif ! cmp -s "$out/$name.out" "$expected"; then
+    fail "transcript $name: differs from the Linux build's (cmp $out/$name.out $expected)"
+  else
+    pass "transcript $name"
+  fi
+done
+
+# --help goes through the C library's text mode, which ends lines with CR LF on Windows: the
+# text must be the same, line ends aside.
+if [ -f "$root/tests/main/transcripts/help.out" ]; then
+  "$wine" "$exe" --help >"$out/help.out" 2>/dev/null
+  if tr -d '\r' <"$out/help.out" | cmp -s - "$root/tests/main/transcripts/help.out"; then
+    pass "--help"
+    grep -q $'\r' "$out/help.out" && echo "     (--help ends its lines with CR LF on Windows)"
+  else
+    fail "--help differs from the Linux build's"
+  fi
+fi
+
+# --- Wine's console in a tmux pane ---------------------------------------------------------------
+if ! command -v tmux >/dev/null; then
+  if [ "${ZSOLVE_REQUIRE_TMUX:-0}" = 1 ]; then fail "tmux is not installed"; else
+    skip "console checks in a tmux pane (no tmux)"
+  fi
+  finish
+fi
+
+# A tmux server of our own for each pane, so that no pane waits for the last one's server.
+panes=0
+socket="zsolve-wine-$$-0"
+tmux_() { tmux -L "$socket" "$@"; }
+trap 'tmux -L "$socket" kill-server >/dev/null 2>&1; "$wineserver" -k >/dev/null 2>&1' EXIT
+
+# Starts a program in a fresh 80x25 pane; its exit status is shown as "EXIT=n".
+start_pane() {
+  tmux_ kill-server >/dev/null 2>&1
+  panes=$((panes + 1))
+  socket="zsolve-wine-$$-$panes"
+  tmux_ new-session -d -x 80 -y 25 "$1; echo; echo EXIT=\$?; sleep 600"
+}
+# Waits until the pane shows the text (at most the given seconds).
+wait_for() {
+  local text=$1 limit=${2:-60} waited=0
+  while [[ "$(tmux_ capture-pane -p -t 0)" != *"$text"* ]]; do
+    sleep 0.5
+    waited=$((waited + 1))
+    [ "$waited" -ge $((limit * 2)) ] && return 1
+  done
+  return 0
+}
+screen() { tmux_ capture-pane -p -t 0; }
+coloured() { tmux_ capture-pane -p -e -t 0; }
+
+if [ -x "$smoke" ] || [ -f "$smoke" ]; then
+  start_pane "'$wine' '$smoke'"
+  if wait_for "EXIT=" 60; then
+    shown=$(screen)
+    grep -qx "codes: 97 0 75 0 53 0 15 65 3 27 0 59" <<<"$shown" &&
+      pass "key events read back as codes" || fail "key events read back as codes: $shown"
+    grep -qx "line ? 923" <<<"$shown" && pass "line editing with key events" ||
+      fail "line editing with key events: $shown"
+    grep -qF $'\e[93mread: 923' <<<"$(coloured)" && pass "yellow text painted" ||
+      fail "yellow text painted: $(coloured | head -5)"
+    grep -qx "EXIT=0" <<<"$shown" && pass "smoke program ends with status 0" ||
+      fail "smoke program status: $shown"
+  else
+    fail "smoke program did not end: $(screen)"
+  fi
+fi
+
+start_pane "'$wine' '$exe'"
+if wait_for "m1 ?" 60; then
+  first=$(coloured | head -1)
+  [[ "$first" == *$'\e[93m'"First degree complex equations in one variable"* ]] &&
+    pass "heading in yellow" || fail "heading in yellow: $first"
+  for key in 2 Enter 1 Enter -4 Enter 1 Enter 0 Enter 0 Enter; do
+    tmux_ send-keys -t 0 -- "$key"
+    sleep 0.3
+  done
+  if wait_for "ENTER ESC to terminate" 20; then
+    grep -qF $'\e[92mz = 4' <<<"$(coloured)" && pass "solution in light green" ||
+      fail "solution in light green: $(screen)"
+    tmux_ send-keys -t 0 Left
+    sleep 2
+    if [[ "$(screen)" == *"ENTER ESC"* ]]; then
+      fail "an arrow key at the closing prompt starts the next equation: $(screen)"
+    else
+      pass "an arrow key at the closing prompt starts the next equation"
+    fi
+    wait_for "m1 ?" 20
+    for key in 1 2 Escape 5 Enter 3 Enter 7 Enter 0 Enter; do
+      tmux_ send-keys -t 0 -- "$key"
+      sleep 0.4
+    done
+    if wait_for "ENTER ESC to terminate" 20; then
+      grep -q "m1 ? 5$" <<<"$(screen)" && pass "ESC in an entry clears it" ||
+        fail "ESC in an entry clears it: $(screen)"
+      tmux_ send-keys -t 0 Escape
+      if wait_for "EXIT=" 20 && grep -qx "EXIT=0" <<<"$(screen)"; then
+        pass "ESC at the closing prompt ends zsolve with status 0"
+      else
+        fail "ESC at the closing prompt ends zsolve with status 0: $(screen)"
+      fi
+    else
+      fail "second equation: $(screen)"
+    fi
+  else
+    fail "first equation: $(screen)"
+  fi
+else
+  fail "zsolve did not start in the pane: $(screen)"
+fi
+
+finish
