@@ -9,7 +9,7 @@
 # Needs: g++-mingw-w64-x86-64-posix, wine64 (Debian), tmux. Without tmux the pane checks are
 # skipped, unless ZSOLVE_REQUIRE_TMUX=1.
 set -uo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../.." || exit 1
 root=$(pwd)
 build=${1:-build-win}
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
@@ -20,6 +20,12 @@ skipped=0
 pass() { passed=$((passed + 1)); echo "PASS $1"; }
 fail() { failed=$((failed + 1)); echo "FAIL $1"; }
 skip() { skipped=$((skipped + 1)); echo "SKIP $1"; }
+# check NAME COMMAND...: the command's status decides.
+check() {
+  local name=$1
+  shift
+  if "$@"; then pass "$name"; else fail "$name"; fi
+}
 finish() {
   echo "$passed passed, $failed failed, $skipped skipped"
   [ "$failed" -eq 0 ]
@@ -139,64 +145,58 @@ wait_for() {
 screen() { tmux_ capture-pane -p -t 0; }
 coloured() { tmux_ capture-pane -p -e -t 0; }
 
-if [ -x "$smoke" ] || [ -f "$smoke" ]; then
+# What a pane shows, for a failure's report.
+show_pane() { echo "---- the pane:"; screen; echo "----"; }
+
+if [ -f "$smoke" ]; then
+  before=$failed
   start_pane "'$wine' '$smoke'"
   if wait_for "EXIT=" 60; then
     shown=$(screen)
-    grep -qx "codes: 97 0 75 0 53 0 15 65 3 27 0 59" <<<"$shown" &&
-      pass "key events read back as codes" || fail "key events read back as codes: $shown"
-    grep -qx "line ? 923" <<<"$shown" && pass "line editing with key events" ||
-      fail "line editing with key events: $shown"
-    grep -qF $'\e[93mread: 923' <<<"$(coloured)" && pass "yellow text painted" ||
-      fail "yellow text painted: $(coloured | head -5)"
-    grep -qx "EXIT=0" <<<"$shown" && pass "smoke program ends with status 0" ||
-      fail "smoke program status: $shown"
+    check "key events read back as codes" grep -qx "codes: 97 0 75 0 53 0 15 65 3 27 0 59" <<<"$shown"
+    check "line editing with key events" grep -qx "line ? 923" <<<"$shown"
+    check "yellow text painted" grep -qF $'\e[93mread: 923' <<<"$(coloured)"
+    check "smoke program ends with status 0" grep -qx "EXIT=0" <<<"$shown"
   else
-    fail "smoke program did not end: $(screen)"
+    fail "smoke program ends"
   fi
+  [ "$failed" -eq "$before" ] || show_pane
 fi
 
+before=$failed
 start_pane "'$wine' '$exe'"
 if wait_for "m1 ?" 60; then
-  first=$(coloured | head -1)
-  [[ "$first" == *$'\e[93m'"First degree complex equations in one variable"* ]] &&
-    pass "heading in yellow" || fail "heading in yellow: $first"
+  check "heading in yellow" grep -qF $'\e[93mFirst degree complex equations in one variable' \
+    <<<"$(coloured | head -1)"
   for key in 2 Enter 1 Enter -4 Enter 1 Enter 0 Enter 0 Enter; do
     tmux_ send-keys -t 0 -- "$key"
     sleep 0.3
   done
   if wait_for "ENTER ESC to terminate" 20; then
-    grep -qF $'\e[92mz = 4' <<<"$(coloured)" && pass "solution in light green" ||
-      fail "solution in light green: $(screen)"
+    check "solution in light green" grep -qF $'\e[92mz = 4' <<<"$(coloured)"
     tmux_ send-keys -t 0 Left
     sleep 2
-    if [[ "$(screen)" == *"ENTER ESC"* ]]; then
-      fail "an arrow key at the closing prompt starts the next equation: $(screen)"
-    else
-      pass "an arrow key at the closing prompt starts the next equation"
-    fi
+    check "an arrow key at the closing prompt starts the next equation" \
+      test "$(screen | grep -c "ENTER ESC")" -eq 0
     wait_for "m1 ?" 20
     for key in 1 2 Escape 5 Enter 3 Enter 7 Enter 0 Enter; do
       tmux_ send-keys -t 0 -- "$key"
       sleep 0.4
     done
     if wait_for "ENTER ESC to terminate" 20; then
-      grep -q "m1 ? 5$" <<<"$(screen)" && pass "ESC in an entry clears it" ||
-        fail "ESC in an entry clears it: $(screen)"
+      check "ESC in an entry clears it" grep -q "m1 ? 5$" <<<"$(screen)"
       tmux_ send-keys -t 0 Escape
-      if wait_for "EXIT=" 20 && grep -qx "EXIT=0" <<<"$(screen)"; then
-        pass "ESC at the closing prompt ends zsolve with status 0"
-      else
-        fail "ESC at the closing prompt ends zsolve with status 0: $(screen)"
-      fi
+      wait_for "EXIT=" 20
+      check "ESC at the closing prompt ends zsolve with status 0" grep -qx "EXIT=0" <<<"$(screen)"
     else
-      fail "second equation: $(screen)"
+      fail "a second equation"
     fi
   else
-    fail "first equation: $(screen)"
+    fail "a first equation"
   fi
 else
-  fail "zsolve did not start in the pane: $(screen)"
+  fail "zsolve starts in the pane"
 fi
+[ "$failed" -eq "$before" ] || show_pane
 
 finish
