@@ -30,7 +30,8 @@ struct WindowsEdge {
   bool consoleInput = false;   // input is a console: key events
   bool consoleOutput = false;  // output is a console screen buffer
   DWORD foundInputMode = 0;
-  SMALL_RECT window{};  // the visible window at start: the screen area
+  SMALL_RECT window{};     // the visible window at start: the screen area
+  bool fullWidth = false;  // the window is as wide as the buffer: its cells are one run
   CellPainter painter;
   KeyEventState keys;
   std::vector<std::uint8_t> codes;  // translated and not yet handed over
@@ -80,11 +81,22 @@ COORD CellOf(int column, int line) {
                static_cast<SHORT>(edge.window.Top + line)};
 }
 
-void FillLine(int line, std::uint8_t attribute) {
-  const DWORD width = static_cast<DWORD>(edge.painter.width);
+// Blanks from the start of the line, running on into the next lines for more than a width.
+void FillCells(int line, int count, std::uint8_t attribute) {
   DWORD done = 0;
-  FillConsoleOutputCharacterA(edge.output, ' ', width, CellOf(0, line), &done);
-  FillConsoleOutputAttribute(edge.output, attribute, width, CellOf(0, line), &done);
+  const auto cells = static_cast<DWORD>(count);
+  FillConsoleOutputCharacterA(edge.output, ' ', cells, CellOf(0, line), &done);
+  FillConsoleOutputAttribute(edge.output, attribute, cells, CellOf(0, line), &done);
+}
+
+void ClearWindow(std::uint8_t attribute) {
+  const int width = edge.painter.width;
+  const int height = edge.painter.height;
+  if (edge.fullWidth) {
+    FillCells(0, width * height, attribute);
+    return;
+  }
+  for (int line = 0; line < height; ++line) FillCells(line, width, attribute);
 }
 
 void Paint(const PaintOp& op) {
@@ -97,7 +109,7 @@ void Paint(const PaintOp& op) {
                                  CellOf(op.column, op.line), &done);
       break;
     case PaintKind::ClearArea:
-      for (int line = 0; line < edge.painter.height; ++line) FillLine(line, op.attribute);
+      ClearWindow(op.attribute);
       break;
     case PaintKind::ScrollUp: {
       // The lines below the top move up inside the window; the one left free is filled.
@@ -107,7 +119,7 @@ void Paint(const PaintOp& op) {
       blank.Char.AsciiChar = ' ';
       blank.Attributes = op.attribute;
       ScrollConsoleScreenBufferA(edge.output, &below, &edge.window, CellOf(0, 0), &blank);
-      FillLine(edge.painter.height - 1, op.attribute);
+      FillCells(edge.painter.height - 1, edge.painter.width, op.attribute);
       break;
     }
   }
@@ -258,6 +270,7 @@ ConsoleSetup FindSetup() {
   if (edge.consoleOutput) {
     // The visible window, not the whole buffer with its history.
     edge.window = info.srWindow;
+    edge.fullWidth = info.srWindow.Left == 0 && info.srWindow.Right + 1 == info.dwSize.X;
     setup.width = info.srWindow.Right - info.srWindow.Left + 1;
     setup.height = info.srWindow.Bottom - info.srWindow.Top + 1;
     setup.startAttribute = static_cast<std::uint8_t>(info.wAttributes & 0xFF);
