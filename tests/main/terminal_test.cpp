@@ -1,6 +1,7 @@
 // The whole program in a real terminal: zsolve runs in a tmux pane of 80x25 on a tmux server of
 // its own, keys are sent with send-keys, and the screen is read back with its colours.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -169,7 +170,9 @@ class TerminalTest : public ::testing::Test {
   void Stop() {
     if (socket_.empty()) return;
     Tmux({"kill-server"});
-    std::filesystem::remove(statusFile_);
+    for (const std::string& file : {statusFile_, SettingsFile("before"), SettingsFile("after")}) {
+      std::filesystem::remove(file);
+    }
     socket_.clear();
   }
 
@@ -179,20 +182,85 @@ class TerminalTest : public ::testing::Test {
   }
 
   // A new server with the program in its pane; something is on the screen before the program
-  // starts, so that its first clear shows.
-  void Start() {
+  // starts, so that its first clear shows. The terminal's settings are read before and after
+  // the run ("stty -g"), by a shell without job control, which puts nothing back itself.
+  // `input`, when given, is piped to the program instead of the terminal's keys.
+  void Start(const std::string& input = "") {
     Stop();
     static int sessions = 0;
     socket_ = "zsolve-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
     statusFile_ = ::testing::TempDir() + socket_ + ".status";
     std::filesystem::remove(statusFile_);
-    const std::string command = "printf 'earlier output\\n'; " + ShellQuote(ZSOLVE_PROGRAM) +
-                                "; echo $? > " + ShellQuote(statusFile_) + "; exec sleep 600";
-    const testing::ProgramRun run = Tmux({"new-session", "-d", "-x", std::to_string(Width), "-y",
-                                          std::to_string(Height), "-s", "zs", command});
-    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string program =
+        input.empty() ? ShellQuote(ZSOLVE_PROGRAM)
+                      : "printf %s " + ShellQuote(input) + " | " + ShellQuote(ZSOLVE_PROGRAM);
+    // The break key signals the whole job: the sh lives on through it with a trap (a handler,
+    // not an ignore, so the program still gets the signal's default).
+    const std::string run = "trap : QUIT; stty -g > " + ShellQuote(SettingsFile("before")) +
+                            "; printf 'earlier output\\n'; " + program + "; echo $? > " +
+                            ShellQuote(statusFile_) + "; stty -g > " +
+                            ShellQuote(SettingsFile("after"));
+    // The run is a job of its own under a shell with job control, as at a prompt: a process
+    // group whose parent shell stands outside it can be stopped (an orphaned one cannot).
+    const std::string command = "set -m; sh -c " + ShellQuote(run) + "; exec sleep 600";
+    const testing::ProgramRun started = Tmux({"new-session", "-d", "-x", std::to_string(Width),
+                                              "-y", std::to_string(Height), "-s", "zs", command});
+    ASSERT_EQ(started.status, 0) << started.err;
+    if (!input.empty()) return;
     // Raw mode is taken with the pending input flushed: type only once the first prompt shows.
     ASSERT_TRUE(WaitForText("  m1 ?")) << Capture();
+  }
+
+  std::string SettingsFile(const char* when) const { return statusFile_ + "." + when; }
+
+  std::string ReadSettings(const char* when) {
+    for (int tries = 0; tries < 400; ++tries) {
+      std::ifstream file(SettingsFile(when));
+      std::string settings;
+      if (std::getline(file, settings) && !settings.empty()) return settings;
+      Sleep(25);
+    }
+    return "(none)";
+  }
+
+  // The terminal's settings now, read from outside the pane.
+  std::string SettingsNow() {
+    std::string tty = Tmux({"display-message", "-p", "-t", "zs", "#{pane_tty}"}).out;
+    tty.erase(tty.find_last_not_of('\n') + 1);
+    std::string settings = testing::RunProgram(FindOnPath("stty"), {"-g", "-F", tty}, "").out;
+    settings.erase(settings.find_last_not_of('\n') + 1);
+    return settings;
+  }
+
+  // The program: the grandchild of the pane's shell, under the sh that runs it.
+  pid_t ProgramPid() {
+    const pid_t pane =
+        std::atoi(Tmux({"display-message", "-p", "-t", "zs", "#{pane_pid}"}).out.c_str());
+    return ChildOf(ChildOf(pane));
+  }
+
+  static pid_t ChildOf(pid_t shell) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      std::ifstream stat(entry.path() / "stat");
+      std::string line;
+      if (!std::getline(stat, line)) continue;
+      const std::size_t close = line.rfind(')');
+      if (close == std::string::npos) continue;
+      std::istringstream fields(line.substr(close + 2));
+      char state = 0;
+      pid_t parent = 0;
+      fields >> state >> parent;
+      if (parent == shell) return std::atoi(entry.path().filename().c_str());
+    }
+    return 0;
+  }
+
+  bool Stopped(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
   }
 
   // Key names ("Home", "C-y"), or "-l" and a text typed as it stands.
@@ -485,6 +553,81 @@ TEST_F(TerminalTest, LongSolutionWrapsAtTheRightEdge) {
   EXPECT_EQ(rows[2], "");
   EXPECT_EQ(rows[3], InGrey(ClosingPrompt.substr(0, ClosingPrompt.size() - 1)));
   EXPECT_EQ(line.size(), 101u);
+}
+
+// However the program ends, the terminal is left with the settings it had before.
+struct Ending {
+  const char* name;
+  int signal;  // sent from outside once the first prompt shows; 0 for none
+  std::vector<std::string> keys;
+  int status;
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) {
+  *out << ending.name;
+}
+
+class TerminalIsGivenBack : public TerminalTest, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(TerminalIsGivenBack, WithTheSettingsItHadBefore) {
+  const Ending& ending = GetParam();
+  Start();
+  if (ending.signal != 0) {
+    const pid_t pid = ProgramPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, ending.signal), 0);
+  }
+  if (!ending.keys.empty()) Keys(ending.keys);
+  const std::optional<int> status = ExitStatus();
+  ASSERT_TRUE(status.has_value()) << Capture();
+  EXPECT_EQ(*status, ending.status);
+  EXPECT_EQ(ReadSettings("after"), ReadSettings("before"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, TerminalIsGivenBack,
+    ::testing::Values(
+        Ending{"Esc", 0, {"1", "Enter", "1", "Enter", "-1", "Enter", "0", "Enter", "Escape"}, 0},
+        Ending{"BreakKey", 0, {"1", "2", "C-\\"}, 128 + SIGQUIT},
+        Ending{"Sigterm", SIGTERM, {}, 128 + SIGTERM}, Ending{"Sighup", SIGHUP, {}, 128 + SIGHUP},
+        Ending{"Sigint", SIGINT, {}, 128 + SIGINT}, Ending{"Crash", SIGSEGV, {}, 128 + SIGSEGV},
+        Ending{"Abort", SIGABRT, {}, 128 + SIGABRT}),
+    [](const ::testing::TestParamInfo<Ending>& ending) { return std::string(ending.param.name); });
+
+// Input that ends: the program ends at once with status 0, and the settings are untouched.
+TEST_F(TerminalTest, TerminalIsGivenBackAtTheEndOfPipedInput) {
+  Start("1\n1\n");
+  const std::optional<int> status = ExitStatus();
+  ASSERT_TRUE(status.has_value()) << Capture();
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(ReadSettings("after"), ReadSettings("before"));
+}
+
+// A stop from outside gives the terminal back while stopped; on continue the keys are raw again
+// (Ctrl+C is a character, and the entry goes on), and the run ends as usual.
+TEST_F(TerminalTest, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+  Start();
+  const pid_t pid = ProgramPid();
+  ASSERT_GT(pid, 0);
+  Literal("7");
+  ASSERT_TRUE(WaitForText("m1 ? 7"));
+  ASSERT_EQ(kill(pid, SIGTSTP), 0);
+  for (int tries = 0; tries < 400 && !Stopped(pid); ++tries) Sleep(25);
+  ASSERT_TRUE(Stopped(pid));
+  EXPECT_EQ(SettingsNow(), ReadSettings("before"));
+  ASSERT_EQ(kill(pid, SIGCONT), 0);
+  for (int tries = 0; tries < 400 && Stopped(pid); ++tries) Sleep(25);
+  Keys({"C-c"});
+  ASSERT_TRUE(WaitForText("m1 ? 7?")) << Capture();  // Ctrl+C echoed as a placeholder
+  Keys({"Enter"});
+  ASSERT_TRUE(WaitForText("m1 ?", 2)) << Capture();  // refused: it holds a control code
+  Enter({"1", "1", "-1", "0"});
+  ASSERT_TRUE(WaitForText(ClosingPrompt.substr(0, 20))) << Capture();
+  Keys({"Escape"});
+  const std::optional<int> status = ExitStatus();
+  ASSERT_TRUE(status.has_value()) << Capture();
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(ReadSettings("after"), ReadSettings("before"));
 }
 
 }  // namespace
