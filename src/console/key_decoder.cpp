@@ -354,6 +354,10 @@ void DecodeMouse(KeyDecoder& decoder) {
 }  // namespace
 
 void DecodeByte(KeyDecoder& decoder, unsigned char byte, std::vector<std::uint8_t>& codes) {
+  if (decoder.mode.keyCodes) {
+    codes.push_back(byte);
+    return;
+  }
   switch (decoder.phase) {
     case KeyDecoderPhase::Ground:
       DecodeGround(decoder, byte, codes);
