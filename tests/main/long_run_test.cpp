@@ -136,6 +136,9 @@ long PeakAfter(int equations) {
 }
 
 TEST(LongRun, PeakMemoryDoesNotGrowWithTheNumberOfEquations) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer holds freed memory in quarantine: the peak grows by design";
+#endif
   const long afterOneThousand = PeakAfter(1000);
   const long afterTenThousand = PeakAfter(10000);
   RecordProperty("peak_kib_1000", std::to_string(afterOneThousand));
