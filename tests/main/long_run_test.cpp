@@ -8,20 +8,13 @@
 #include <vector>
 
 #include "main/run_program.hpp"
+#include "main/screen_texts.hpp"
 
 namespace zsolve {
 namespace {
 
-const std::string Heading =
-    "First degree complex equations in one variable\n"
-    "==============================================\n"
-    "\n"
-    "Solving equations of the form m1(a1z + b1) = m2(a2z + b2),\n"
-    "where z is a complex variable and m1,a1,b1,m2,a2,b2 are complex coefficients.\n"
-    "\n"
-    "Please, enter the equation coefficients:\n";
-const std::string ClosingPrompt =
-    "ENTER ESC to terminate the program, any other key for new equation ";
+using testing::ClosingPrompt;
+using testing::Heading;
 
 const std::string Huge = "1" + std::string(200, '0');        // 10^200
 const std::string Tiny = "." + std::string(199, '0') + "1";  // 10^-200
@@ -85,7 +78,7 @@ Script MakeScript(int count) {
   Sequence random{2026};
   for (int pass = 0; pass < count; ++pass) {
     if (pass > 0) script.expected += "\n";  // the clearing of a screen left after the prompt
-    script.expected += Heading;
+    script.expected += std::string(Heading);
     const Equation& equation = Equations[random.Below(Equations.size())];
     const std::size_t refusedAt =
         random.Below(2) == 0 ? random.Below(equation.entries.size()) : equation.entries.size();
@@ -98,7 +91,7 @@ Script MakeScript(int count) {
     }
     script.expected += "\nThe equation has " + equation.result + "\n" +
                        (equation.result.find(": z = ") != std::string::npos ? "\n" : "") +
-                       ClosingPrompt;
+                       std::string(ClosingPrompt);
     script.input += pass + 1 < count ? ClosingKeys[random.Below(ClosingKeys.size())] : "\x1b";
   }
   return script;

@@ -10,6 +10,7 @@
 
 #include "console/console_state.hpp"
 #include "console/text_attribute.hpp"
+#include "main/screen_texts.hpp"
 #include "main/scripted_console.hpp"
 
 namespace zsolve {
@@ -17,16 +18,8 @@ namespace {
 
 using testing::ScriptedIo;
 
-constexpr std::string_view Heading =
-    "First degree complex equations in one variable\n"
-    "==============================================\n"
-    "\n"
-    "Solving equations of the form m1(a1z + b1) = m2(a2z + b2),\n"
-    "where z is a complex variable and m1,a1,b1,m2,a2,b2 are complex coefficients.\n"
-    "\n"
-    "Please, enter the equation coefficients:\n";
-constexpr std::string_view ClosingPrompt =
-    "ENTER ESC to terminate the program, any other key for new equation ";
+using testing::ClosingPrompt;
+using testing::Heading;
 constexpr std::string_view Esc = "\x1b";
 
 // Entries end with Enter; a key is sent on its own, followed by a pause.
