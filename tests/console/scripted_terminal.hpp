@@ -78,6 +78,14 @@ inline ConsoleSetup TerminalSetup(int width = 80, int height = 25) {
   return setup;
 }
 
+// A terminal's input (sequences decoded with their timing) and plain output (text and "\n"
+// only), so that a whole screen can be compared as text.
+inline ConsoleSetup TextSetup() {
+  ConsoleSetup setup;
+  setup.plainOutput = true;
+  return setup;
+}
+
 inline ConsoleSetup PlainSetup() {
   ConsoleSetup setup;
   setup.plainOutput = true;

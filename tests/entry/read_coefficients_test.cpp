@@ -13,13 +13,13 @@
 
 #include "complex/complex.hpp"
 #include "console/console_state.hpp"
+#include "console/scripted_terminal.hpp"
 #include "entry/entry.hpp"
-#include "main/scripted_console.hpp"
 
 namespace zsolve {
 namespace {
 
-using testing::ScriptedIo;
+using testing::ScriptedTerminal;
 
 std::uint64_t Bits(double x) {
   return std::bit_cast<std::uint64_t>(x);
@@ -37,18 +37,18 @@ struct EntrySession {
 
 // Each entry is typed and ended with Enter; every entry must be used.
 EntrySession ReadEntries(std::initializer_list<std::string_view> entries) {
-  ScriptedIo io;
+  ScriptedTerminal io;
   for (const std::string_view entry : entries) {
-    io.chunks.emplace_back(std::string(entry) + "\r");
-    io.chunks.emplace_back(testing::Pause);
+    io.input.emplace_back(std::string(entry) + "\r");
+    io.input.emplace_back(testing::Pause);
   }
   EntrySession session;
   Console console = MakeConsole(testing::TextSetup(), io.Io());
   ReadCoefficients(console, session.m1, session.a1, session.b1, session.m2, session.a2, session.b2);
   FlushOutput(console);  // the last echo waits in the buffer for the next read
-  while (!io.chunks.empty() && io.chunks.front().empty()) io.chunks.pop_front();
-  EXPECT_TRUE(io.chunks.empty()) << "entries left over";
-  session.screen = io.written;
+  while (!io.input.empty() && io.input.front() == testing::Pause) io.input.pop_front();
+  EXPECT_TRUE(io.input.empty()) << "entries left over";
+  session.screen = io.AllWritten();
   return session;
 }
 
@@ -180,25 +180,25 @@ TEST(ReadCoefficients, CtrlCTypedIntoAnEntryIsRefusedNotAnInterrupt) {
 }
 
 TEST(ReadCoefficient, AcceptsZeroUnlessRefused) {
-  ScriptedIo io;
-  io.chunks = {"0\r", "", "0\r", "", "5\r"};
+  ScriptedTerminal io;
+  io.input = {"0\r", testing::Pause, "0\r", testing::Pause, "5\r"};
   Console console = MakeConsole(testing::TextSetup(), io.Io());
   Complex kept = Untouched;
   ReadCoefficient(console, "b2", false, kept);
   FlushOutput(console);
-  EXPECT_EQ(io.written, "  b2 ? 0\n");
+  EXPECT_EQ(io.AllWritten(), "  b2 ? 0\n");
   EXPECT_TRUE(IsZero(kept));
-  io.written.clear();
+  io.writes.clear();
   ReadCoefficient(console, "a1", true, kept);
   FlushOutput(console);
-  EXPECT_EQ(io.written, "  a1 ? 0\n  a1 ? 5\n");
+  EXPECT_EQ(io.AllWritten(), "  a1 ? 0\n  a1 ? 5\n");
   ExpectSame(kept, {5, 0}, "a1");
 }
 
 TEST(ReadCoefficient, EntriesOfFullLengthAreRead) {
   // 254 nines, the longest entry: read as the double nearest to 10^254.
-  ScriptedIo io;
-  io.chunks = {std::string(254, '9') + "\r"};
+  ScriptedTerminal io;
+  io.input = {std::string(254, '9') + "\r"};
   Console console = MakeConsole(testing::TextSetup(), io.Io());
   Complex value;
   ReadCoefficient(console, "m1", true, value);

@@ -9,40 +9,40 @@
 #include <vector>
 
 #include "console/console_state.hpp"
+#include "console/scripted_terminal.hpp"
 #include "console/text_attribute.hpp"
 #include "main/screen_texts.hpp"
-#include "main/scripted_console.hpp"
 
 namespace zsolve {
 namespace {
 
-using testing::ScriptedIo;
+using testing::ScriptedTerminal;
 
 using testing::ClosingPrompt;
 using testing::Heading;
 constexpr std::string_view Esc = "\x1b";
 
 // Entries end with Enter; a key is sent on its own, followed by a pause.
-void Type(ScriptedIo& io, std::initializer_list<std::string_view> entries) {
+void Type(ScriptedTerminal& io, std::initializer_list<std::string_view> entries) {
   for (const std::string_view entry : entries) {
-    io.chunks.emplace_back(std::string(entry) + "\r");
-    io.chunks.emplace_back(testing::Pause);
+    io.input.emplace_back(std::string(entry) + "\r");
+    io.input.emplace_back(testing::Pause);
   }
 }
 
-void Press(ScriptedIo& io, std::string_view key) {
-  io.chunks.emplace_back(key);
-  io.chunks.emplace_back(testing::Pause);
+void Press(ScriptedTerminal& io, std::string_view key) {
+  io.input.emplace_back(key);
+  io.input.emplace_back(testing::Pause);
 }
 
-std::string RunLoop(ScriptedIo& io) {
+std::string RunLoop(ScriptedTerminal& io) {
   Console console = MakeConsole(testing::TextSetup(), io.Io());
   MainLoop(console);
-  return io.written;
+  return io.AllWritten();
 }
 
 TEST(MainLoop, DrawsTheExampleScreenAndEndsOnEsc) {
-  ScriptedIo io;
+  ScriptedTerminal io;
   Type(io, {"1", "1", "-1", "0"});
   Press(io, Esc);
   EXPECT_EQ(RunLoop(io), std::string(Heading) +
@@ -72,7 +72,7 @@ TEST(MainLoop, ShowsEachVerdictWithItsLayout) {
       {{"1", "i", "1", "0"}, "a unique solution: z = i\n\n"},
   };
   for (const VerdictCase& c : cases) {
-    ScriptedIo io;
+    ScriptedTerminal io;
     Type(io, c.entries);
     Press(io, Esc);
     const std::string screen = RunLoop(io);
@@ -86,7 +86,7 @@ TEST(MainLoop, ShowsEachVerdictWithItsLayout) {
 TEST(MainLoop, KeepsStateAcrossPassesAndClearsBeforeEach) {
   // The second pass has m2 = 0: a2 and b2 are neither asked for nor shown, and the unique
   // solution of the first pass is not shown with the second verdict.
-  ScriptedIo io;
+  ScriptedTerminal io;
   Type(io, {"2", "1", "3", "1", "1", "5"});
   Press(io, " ");
   Type(io, {"1", "1", "-1", "0"});
@@ -139,7 +139,7 @@ TEST(MainLoop, AnyKeyButEscStartsANewEquationWithoutTouchingTheNextEntry) {
     std::string shown;
     for (const char c : key) shown += std::to_string(static_cast<unsigned char>(c)) + " ";
     SCOPED_TRACE("key bytes: " + shown);
-    ScriptedIo io;
+    ScriptedTerminal io;
     Type(io, {"1", "1", "-1", "0"});
     Press(io, key);
     Type(io, {"2", "1", "-4", "0"});
@@ -155,14 +155,14 @@ TEST(MainLoop, AnyKeyButEscStartsANewEquationWithoutTouchingTheNextEntry) {
 }
 
 TEST(MainLoop, EscWritesNothingMoreAndReadsNoFurtherKey) {
-  ScriptedIo io;
+  ScriptedTerminal io;
   Type(io, {"1", "1", "-1", "0"});
   Press(io, Esc);
-  io.chunks.emplace_back("never read");
+  io.input.emplace_back("never read");
   const std::string screen = RunLoop(io);
   EXPECT_EQ(screen.substr(screen.size() - ClosingPrompt.size()), ClosingPrompt);
-  ASSERT_FALSE(io.chunks.empty());
-  EXPECT_EQ(io.chunks.back(), "never read");
+  ASSERT_FALSE(io.input.empty());
+  EXPECT_EQ(io.input.back(), "never read");
 }
 
 // The colours in force at each clear, read from the bytes written to a terminal: the last SGR
@@ -186,7 +186,7 @@ std::vector<std::string> ColoursAtEachClear(const std::string& bytes) {
 TEST(MainLoop, ClearsFirstInTheTerminalsOwnColoursThenInLightGray) {
   // Each pass ends in light grey whatever its verdict, so each later clear is light grey on
   // the terminal's own background; the first clear comes before any colour is set.
-  ScriptedIo io;
+  ScriptedTerminal io;
   Type(io, {"1", "1", "-1", "0"});
   Press(io, "x");
   Type(io, {"2", "1", "3", "1", "2", "5"});
@@ -199,7 +199,7 @@ TEST(MainLoop, ClearsFirstInTheTerminalsOwnColoursThenInLightGray) {
   Console console = MakeConsole(terminal, io.Io());
   MainLoop(console);
   const std::string grey = GraphicRendition(ApplyTextColor(OwnColours, LightGray));
-  EXPECT_EQ(ColoursAtEachClear(io.written), (std::vector<std::string>{"(none)", grey, grey}));
+  EXPECT_EQ(ColoursAtEachClear(io.AllWritten()), (std::vector<std::string>{"(none)", grey, grey}));
 }
 
 }  // namespace
