@@ -16,9 +16,6 @@ namespace {
 
 using namespace zsolve;
 
-// Tall enough that an entry never scrolls, so cells keep their place.
-constexpr int Height = 400;
-
 void Check(bool condition) {
   if (!condition) std::abort();
 }
@@ -66,10 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider input(data, size);
   ConsoleSetup setup;
   setup.width = input.ConsumeIntegralInRange(1, 100);
-  setup.height = Height;
   setup.utf8Input = input.ConsumeBool();
   const int promptLength = input.ConsumeIntegralInRange(0, 2 * setup.width);
-  testing::ScreenModel screen = testing::MakeScreen(setup.width, Height);
+  // Tall enough that the prompt and an entry never scroll, so cells keep their place.
+  setup.height = (promptLength + static_cast<int>(MaxEntryLength)) / setup.width + 3;
+  testing::ScreenModel screen = testing::MakeScreen(setup.width, setup.height);
   Console console = MakeConsole(setup, FuzzedIo(input, screen));
   do {
     ClearScreen(console);
