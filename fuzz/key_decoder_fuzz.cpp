@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "console/key_decoder.hpp"
+#include "console/keys/key_decoder.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);

@@ -6,7 +6,7 @@
 
 #include "console/console.hpp"
 #include "console/console_state.hpp"
-#include "console/terminal.hpp"
+#include "console/edge.hpp"
 
 namespace {
 
@@ -25,7 +25,7 @@ std::string Hex(const std::string& bytes) {
 }  // namespace
 
 int main() {
-  Console& console = OpenTerminalConsole();
+  Console& console = OpenConsole();
   // Every byte read is kept until the key it made is shown.
   std::string bytes;
   const auto read = console.io.read;
@@ -46,6 +46,6 @@ int main() {
     if (code == 27 && escapeBefore) break;
     escapeBefore = code == 27;
   }
-  CloseTerminalConsole();
+  CloseConsole();
   return 0;
 }

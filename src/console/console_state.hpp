@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/key_decoder.hpp"
+#include "console/keys/key_decoder.hpp"
 #include "console/text_attribute.hpp"
 
 namespace zsolve {

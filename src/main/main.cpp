@@ -2,7 +2,7 @@
 // ESC, the console is closed.
 #include <cstdio>
 
-#include "console/terminal.hpp"
+#include "console/edge.hpp"
 #include "main/command_line.hpp"
 #include "main/main_loop.hpp"
 
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     std::fflush(stream);
     return command.status;
   }
-  zsolve::MainLoop(zsolve::OpenTerminalConsole());
-  zsolve::CloseTerminalConsole();
+  zsolve::MainLoop(zsolve::OpenConsole());
+  zsolve::CloseConsole();
   return 0;
 }

@@ -1,6 +1,6 @@
 // The bytes the console core writes, painted into cells as the Windows edge paints them, must
 // show what a terminal shows for the same bytes: both are replayed here side by side.
-#include "console/cell_painter.hpp"
+#include "console/windows/cell_painter.hpp"
 
 #include <gtest/gtest.h>
 

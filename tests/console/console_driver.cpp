@@ -16,7 +16,7 @@
 
 #include "console/console.hpp"
 #include "console/console_state.hpp"
-#include "console/terminal.hpp"
+#include "console/edge.hpp"
 
 namespace {
 
@@ -46,7 +46,7 @@ void ShowColours(Console& console) {
     if (key == 0) WriteText(console, " ", std::to_string(ReadKey(console)));
     WriteLine(console, "");
     if (key == 27) {
-      CloseTerminalConsole();
+      CloseConsole();
       std::exit(0);
     }
   }
@@ -72,7 +72,7 @@ void RunCommand(Console& console, const std::string& command) {
 
 int main(int argc, char** argv) {
   if (argc > 1) WritePid(argv[1]);
-  Console& console = OpenTerminalConsole();
+  Console& console = OpenConsole();
   WriteLine(console, "driver ready");
   for (;;) {
     WriteText(console, "> ");

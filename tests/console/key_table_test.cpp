@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.hpp"
+#include "console/keys/key_decoder.hpp"
 
 namespace zsolve {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/terminal.hpp"
+#include "console/edge.hpp"
 
 namespace {
 
@@ -75,7 +75,7 @@ void Put(const std::vector<INPUT_RECORD>& records) {
 }  // namespace
 
 int main() {
-  zsolve::Console& console = zsolve::OpenTerminalConsole();
+  zsolve::Console& console = zsolve::OpenConsole();
   zsolve::ClearScreen(console);
   Put(KeyEvents());
   std::string codes = "codes:";
@@ -88,6 +88,6 @@ int main() {
   zsolve::WriteLine(console, "read: ", line);
   zsolve::SetTextColor(console, zsolve::LightGray);
   zsolve::WriteText(console, "end");
-  zsolve::CloseTerminalConsole();
+  zsolve::CloseConsole();
   return 0;
 }

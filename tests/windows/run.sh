@@ -48,8 +48,8 @@ if ! cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.
   fail "configure the cross build"
   finish
 fi
-if ! cmake --build "$build" -j4 --target zsolve zsolve_terminal; then
-  fail "cross-build zsolve.exe"
+if ! cmake --build "$build" -j4 --target zsolve key_events_smoke; then
+  fail "cross-build zsolve.exe and the key-event smoke program"
   finish
 fi
 exe="$build/zsolve.exe"
@@ -59,15 +59,7 @@ if x86_64-w64-mingw32-objdump -p "$exe" 2>/dev/null | grep -i "DLL Name" |
 else
   pass "zsolve.exe is one self-contained file"
 fi
-
-compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
 smoke="$build/key_events_smoke.exe"
-if ! "$compiler" -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Werror -DWIN32_LEAN_AND_MEAN \
-  -DNOMINMAX -static -I"$root/src" "$root/tests/windows/key_events_smoke.cpp" \
-  "$build/src/console/libzsolve_terminal.a" "$build/src/console/libzsolve_console_core.a" \
-  -o "$smoke"; then
-  fail "build the key-event smoke program"
-fi
 
 # --- Wine: a prefix of our own, one wineserver for the whole run --------------------------------
 export WINEPREFIX="$build/wineprefix"

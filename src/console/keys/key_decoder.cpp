@@ -1,9 +1,9 @@
 // The key decoder's state machine: bytes in, key codes out. Escape sequences are read by the
 // ECMA-48 grammar (parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, a final byte
 // 0x40-0x7E), so one that no table knows is still consumed whole, as one extended key.
-#include "console/key_decoder.hpp"
+#include "console/keys/key_decoder.hpp"
 
-#include "console/key_tables.hpp"
+#include "console/keys/key_tables.hpp"
 
 namespace zsolve {
 namespace {

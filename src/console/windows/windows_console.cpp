@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cell_painter.hpp"
+#include "console/windows/cell_painter.hpp"
 #include "console/console_state.hpp"
-#include "console/keyboard_events.hpp"
-#include "console/terminal.hpp"
+#include "console/keys/keyboard_events.hpp"
+#include "console/edge.hpp"
 
 namespace zsolve {
 
@@ -211,7 +211,7 @@ int ReadBytes(unsigned char* buffer, int capacity, int) {
 }
 
 [[noreturn]] void EndOfInput() {
-  CloseTerminalConsole();
+  CloseConsole();
   std::exit(0);
 }
 
@@ -288,7 +288,7 @@ void TakeConsole() {
 
 }  // namespace
 
-Console& OpenTerminalConsole() {
+Console& OpenConsole() {
   const ConsoleSetup setup = FindSetup();
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
   SetUnhandledExceptionFilter(OnCrash);
@@ -301,7 +301,7 @@ Console& OpenTerminalConsole() {
   return console;
 }
 
-void CloseTerminalConsole() {
+void CloseConsole() {
   FlushOutput(TheConsole());
   GiveConsoleBackAfterWrites();
 }

@@ -1,7 +1,7 @@
 // The POSIX edge: standard input and output as the console. It takes raw mode, measures the
 // screen, reads with a time limit, writes whole buffers, and gives the terminal back at every
 // end, signals included. Nothing here decides what a byte means.
-#include "console/terminal.hpp"
+#include "console/edge.hpp"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -238,13 +238,13 @@ void WriteOutput(std::string_view bytes) {
 }
 
 [[noreturn]] void EndOfInput() {
-  CloseTerminalConsole();
+  CloseConsole();
   std::exit(0);
 }
 
 }  // namespace
 
-Console& OpenTerminalConsole() {
+Console& OpenConsole() {
   const ConsoleSetup setup = FindSetup();
   edge.sendsEscapes = !setup.plainOutput;
   if (!setup.plainInput && tcgetattr(STDIN_FILENO, &edge.found) == 0) {
@@ -258,7 +258,7 @@ Console& OpenTerminalConsole() {
   return console;
 }
 
-void CloseTerminalConsole() {
+void CloseConsole() {
   FlushOutput(TheConsole());
   GiveTerminalBackOnce();
 }

@@ -2,7 +2,7 @@
 // console core writes whole sequences and a CR LF right after a character in the last column;
 // the rest (a split sequence, a character at a line waiting to wrap) is handled as a terminal
 // handles it.
-#include "console/cell_painter.hpp"
+#include "console/windows/cell_painter.hpp"
 
 #include <algorithm>
 #include <cstddef>

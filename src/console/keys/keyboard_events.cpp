@@ -1,8 +1,8 @@
 // Key events to key codes: characters from the event, extended keys from the PC scan code with
 // the modifiers applied as a PC keyboard applies them, and the Alt + numeric keypad number.
-#include "console/keyboard_events.hpp"
+#include "console/keys/keyboard_events.hpp"
 
-#include "console/key_tables.hpp"
+#include "console/keys/key_tables.hpp"
 
 namespace zsolve {
 

@@ -1,5 +1,5 @@
 // The keys of a PC keyboard and the terminal sequences that stand for them.
-#include "console/key_tables.hpp"
+#include "console/keys/key_tables.hpp"
 
 #include <array>
 #include <cstddef>
