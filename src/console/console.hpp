@@ -23,6 +23,9 @@ struct ConsoleSetup {
   bool plainOutput = false;  // output is not a terminal that takes escape sequences
   bool plainInput = false;   // input is not a terminal: bytes are keys, with no timing
   bool utf8Input = true;     // a non-ASCII key arrives as one UTF-8 sequence
+  // Input gives key codes, not terminal bytes (a console of key events, as on Windows): each
+  // passes through the decoder as it is.
+  bool keyCodeInput = false;
   // The colours at start as an attribute, for a console that can report them. A terminal
   // cannot: without it the terminal's own foreground and background are used.
   std::optional<std::uint8_t> startAttribute;
@@ -38,6 +41,9 @@ struct ConsoleIo {
   // Called, after everything written has been flushed, when the input has ended.
   // It must not return: the edge ends the process.
   std::function<void()> endOfInput;
+  // Asked after each read, when set: true once after the terminal's colours were reset from
+  // outside (a stop and continue), so that they are sent again before anything more is drawn.
+  std::function<bool()> coloursReset;
 };
 
 struct Console;  // the console state; see console_state.hpp

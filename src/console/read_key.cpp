@@ -23,6 +23,7 @@ void ReadInput(Console& console) {
   const bool timed = IsAwaitingMore(console.decoder) && !console.setup.plainInput;
   unsigned char buffer[ReadCapacity];
   const int count = console.io.read(buffer, ReadCapacity, timed ? EscapeWaitMs : -1);
+  if (console.io.coloursReset && console.io.coloursReset()) ForgetSentAttribute(console);
   if (count > 0) {
     for (int i = 0; i < count; ++i) DecodeByte(console.decoder, buffer[i], console.codes);
   } else if (count < 0) {

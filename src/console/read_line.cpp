@@ -4,18 +4,12 @@
 
 #include "console/console.hpp"
 #include "console/console_state.hpp"
+#include "console/keys/key_codes.hpp"
 #include "console/screen_writer.hpp"
 
 namespace zsolve {
 
 namespace {
-
-// Second codes of the extended keys the editor acts on.
-constexpr std::uint8_t KeypadSlash = 53;
-constexpr std::uint8_t HomeKey = 71;
-constexpr std::uint8_t LeftKey = 75;
-constexpr std::uint8_t RightKey = 77;
-constexpr std::uint8_t EndKey = 79;
 
 struct LineEditor {
   std::string text;
@@ -70,21 +64,21 @@ void Erase(Console& console, LineEditor& editor) {
   while (!editor.text.empty()) Backspace(console, editor);
 }
 
-void ExtendedKey(Console& console, LineEditor& editor, std::uint8_t second) {
+void EditWithExtendedKey(Console& console, LineEditor& editor, std::uint8_t second) {
   switch (second) {
-    case KeypadSlash:
+    case KeypadSlashScanCode:
       Type(console, editor, '/');
       break;
-    case HomeKey:
+    case HomeScanCode:
       Home(console, editor);
       break;
-    case LeftKey:
+    case LeftScanCode:
       Left(console, editor);
       break;
-    case RightKey:
+    case RightScanCode:
       Right(console, editor);
       break;
-    case EndKey:
+    case EndScanCode:
       End(console, editor);
       break;
     default:  // Up, Down, Page Up, Page Down, Insert, Delete, function keys and the like
@@ -99,22 +93,22 @@ std::string ReadLine(Console& console) {
   for (;;) {
     const std::uint8_t key = ReadKey(console);
     switch (key) {
-      case 0:
-        ExtendedKey(console, editor, ReadKey(console));
+      case ExtendedPrefix:
+        EditWithExtendedKey(console, editor, ReadKey(console));
         break;
-      case 13:
-      case 10:  // a line feed ends the line as Enter does: scripts and tmux's keypad Enter
+      case EnterCode:
+      case LineFeedCode:  // a line feed ends the line as Enter does: scripts and tmux's keypad Enter
         WriteLineEnd(console);
         return editor.text;
-      case 8:
-      case 19:  // Ctrl+S
+      case BackspaceCode:
+      case CtrlSCode:
         Backspace(console, editor);
         break;
-      case 27:
-      case 25:  // Ctrl+Y
+      case EscapeCode:
+      case CtrlYCode:
         Erase(console, editor);
         break;
-      case 26:  // Ctrl+Z
+      case CtrlZCode:
         break;
       default:
         Type(console, editor, key);

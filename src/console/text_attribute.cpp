@@ -1,20 +1,17 @@
 // Attribute arithmetic, and PC palette indices as ANSI colours.
 #include "console/text_attribute.hpp"
 
+#include "console/palette.hpp"
+
 namespace zsolve {
 
 namespace {
-
-// PC order is blue, green, red in bits 0, 1, 2; ANSI has red, green, blue.
-int AnsiColour(int pcIndex) {
-  return ((pcIndex & 1) << 2) | (pcIndex & 2) | ((pcIndex & 4) >> 2);
-}
 
 // 30-37 and 40-47 for the dark half of the palette, 90-97 and 100-107 for the bright half
 // (xterm, tmux, screen, and the Linux console, which maps the bright foregrounds to bold).
 int ColourParameter(int pcIndex, int darkBase) {
   const int brightBase = darkBase + 60;
-  return (pcIndex >= 8 ? brightBase : darkBase) + AnsiColour(pcIndex & 7);
+  return (pcIndex >= 8 ? brightBase : darkBase) + SwapRedAndBlue(pcIndex & 7);
 }
 
 }  // namespace

@@ -8,13 +8,12 @@
 #include "complex/format.hpp"
 #include "complex/solver.hpp"
 #include "complex/wide.hpp"
+#include "console/keys/key_codes.hpp"
 #include "entry/entry.hpp"
 
 namespace zsolve {
 
 namespace {
-
-constexpr std::uint8_t EscapeKey = 27;
 
 // Created once; nothing is reset between passes, so a2 and b2 keep their values when m2 is
 // zero and z keeps its value when the verdict is not a unique solution.
@@ -60,7 +59,7 @@ void DrawResult(Console& console, const RunState& state) {
 // entry of m1 in the next pass.
 std::uint8_t ReadClosingKey(Console& console) {
   const std::uint8_t key = ReadKey(console);
-  if (key == 0) ReadKey(console);
+  if (key == ExtendedPrefix) ReadKey(console);
   return key;
 }
 
@@ -79,7 +78,7 @@ void MainLoop(Console& console) {
     WriteLine(console, "");
     WriteText(console, "ENTER ESC to terminate the program, any other key for new equation ");
     state.key = ReadClosingKey(console);
-  } while (state.key != EscapeKey);
+  } while (state.key != EscapeCode);
 }
 
 }  // namespace zsolve

@@ -1,6 +1,7 @@
 // ReadLine: the overwrite-only editor, what it returns and what its echo leaves on the screen.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,12 @@ const LineCase LineCases[] = {
      "1?2"},
     {"LineFeedEndsTheLine", {"4", "2", "\n"}, "42", "42"},
 };
+
+// Names the case in test names and failures; without it GoogleTest prints the struct's bytes,
+// pointers included, and the test names change from build to build.
+void PrintTo(const LineCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ReadLineCase : public ::testing::TestWithParam<LineCase> {};
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console/palette.hpp"
+
 namespace zsolve::testing {
 
 namespace {
@@ -45,26 +47,21 @@ void Put(ScreenModel& screen, char c) {
   }
 }
 
-// ANSI colour number to PC palette index (blue and red swap places).
-int PcIndex(int ansi) {
-  return ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2);
-}
-
 void SelectRendition(ScreenModel& screen, const std::vector<int>& parameters) {
   for (const int p : parameters) {
     if (p == 0) {
       screen.foreground = Own;
       screen.background = Own;
     } else if (p >= 30 && p <= 37) {
-      screen.foreground = PcIndex(p - 30);
+      screen.foreground = SwapRedAndBlue(p - 30);
     } else if (p >= 90 && p <= 97) {
-      screen.foreground = 8 + PcIndex(p - 90);
+      screen.foreground = 8 + SwapRedAndBlue(p - 90);
     } else if (p == 39) {
       screen.foreground = Own;
     } else if (p >= 40 && p <= 47) {
-      screen.background = PcIndex(p - 40);
+      screen.background = SwapRedAndBlue(p - 40);
     } else if (p >= 100 && p <= 107) {
-      screen.background = 8 + PcIndex(p - 100);
+      screen.background = 8 + SwapRedAndBlue(p - 100);
     } else if (p == 49) {
       screen.background = Own;
     } else {

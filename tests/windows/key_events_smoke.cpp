@@ -79,7 +79,10 @@ int main() {
   zsolve::ClearScreen(console);
   Put(KeyEvents());
   std::string codes = "codes:";
-  for (int i = 0; i < 12; ++i) codes += " " + std::to_string(zsolve::ReadKey(console));
+  for (int i = 0; i < 12; ++i) {
+    codes += ' ';
+    codes += std::to_string(zsolve::ReadKey(console));
+  }
   zsolve::WriteLine(console, codes);
   Put(LineEvents());
   zsolve::WriteText(console, "line ? ");

@@ -13,21 +13,8 @@ using Codes = std::vector<std::uint8_t>;
 constexpr unsigned char Esc = 0x1B;
 constexpr std::uint32_t MaxParameterValue = 99999999;
 
-void Emit(KeyValue key, Codes& codes) {
-  if (key == NoKey) return;
-  // A lone 0 would make the next code look like an extended key's second code: whatever
-  // reports the NUL character gives Ctrl+2, as the byte 0 itself does.
-  if (key == 0) key = ExtendedKey(3);
-  if (IsExtendedKey(key)) {
-    codes.push_back(0);
-    codes.push_back(static_cast<std::uint8_t>(key & 0xFF));
-  } else {
-    codes.push_back(static_cast<std::uint8_t>(key));
-  }
-}
-
 void EmitUnknown(Codes& codes) {
-  Emit(ExtendedKey(UnknownKeyCode), codes);
+  AppendKeyCodes(ExtendedKey(UnknownKeyCode), codes);
 }
 
 std::uint32_t Parameter(const KeyDecoder& decoder, int index) {
@@ -198,7 +185,7 @@ void StartCharacter(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
     if (byte == 0xF4) decoder.highestNext = 0x8F;
   } else {
     // A stray continuation byte or a byte that never starts a character: one key of its own.
-    Emit(decoder.altPrefix ? ExtendedKey(UnknownKeyCode) : KeyValue{NonLatin1Code}, codes);
+    AppendKeyCodes(decoder.altPrefix ? ExtendedKey(UnknownKeyCode) : KeyValue{NonLatin1Code}, codes);
     decoder.phase = KeyDecoderPhase::Ground;
     return;
   }
@@ -207,7 +194,7 @@ void StartCharacter(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
 
 // A character cut short, by a byte that cannot continue it or by the end of the wait.
 void EmitBrokenCharacter(const KeyDecoder& decoder, Codes& codes) {
-  Emit(decoder.altPrefix ? ExtendedKey(UnknownKeyCode) : KeyValue{NonLatin1Code}, codes);
+  AppendKeyCodes(decoder.altPrefix ? ExtendedKey(UnknownKeyCode) : KeyValue{NonLatin1Code}, codes);
 }
 
 void DecodeUtf8(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
@@ -223,7 +210,7 @@ void DecodeUtf8(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
   if (--decoder.continuationsLeft > 0) return;
   decoder.phase = KeyDecoderPhase::Ground;
   // Alt with a character that has no PC key of its own.
-  Emit(decoder.altPrefix ? ExtendedKey(UnknownKeyCode) : PlainCharKey(decoder.codePoint), codes);
+  AppendKeyCodes(decoder.altPrefix ? ExtendedKey(UnknownKeyCode) : PlainCharKey(decoder.codePoint), codes);
 }
 
 void DecodeGround(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
@@ -236,14 +223,14 @@ void DecodeGround(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
   }
   if (decoder.mode.plain && (byte == '\r' || byte == '\n')) {
     decoder.afterCarriageReturn = byte == '\r';
-    if (byte == '\r' || !afterCarriageReturn) codes.push_back(13);
+    if (byte == '\r' || !afterCarriageReturn) codes.push_back(EnterCode);
     return;
   }
   if (decoder.mode.utf8 && byte >= 0x80) {
     StartCharacter(decoder, byte, codes);
     return;
   }
-  Emit(PlainCharKey(byte), codes);
+  AppendKeyCodes(PlainCharKey(byte), codes);
 }
 
 void DecodeEscape(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
@@ -257,7 +244,7 @@ void DecodeEscape(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
   }
   // From a pipe there is no Alt: the ESC is a key, and so is the byte after it.
   if (decoder.mode.plain) {
-    codes.push_back(Esc);
+    codes.push_back(EscapeCode);
     decoder.phase = KeyDecoderPhase::Ground;
     DecodeGround(decoder, byte, codes);
     return;
@@ -272,7 +259,7 @@ void DecodeEscape(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
     StartCharacter(decoder, byte, codes);
     return;
   }
-  Emit(byte >= 0x80 ? ExtendedKey(UnknownKeyCode) : AltCharKey(byte), codes);
+  AppendKeyCodes(byte >= 0x80 ? ExtendedKey(UnknownKeyCode) : AltCharKey(byte), codes);
 }
 
 // ESC ESC [ and ESC ESC O are rxvt's Alt with a sequence key. Any other byte makes the first
@@ -284,7 +271,7 @@ void DecodeEscapeEscape(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
     decoder.altPrefix = true;
     return;
   }
-  codes.push_back(Esc);
+  codes.push_back(EscapeCode);
   decoder.phase = KeyDecoderPhase::Escape;
   DecodeEscape(decoder, byte, codes);
 }
@@ -309,13 +296,13 @@ void DecodeCsi(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
     // for a final byte would swallow the next key.
     if (byte == '$' && IsRxvtShiftedKey(decoder)) {
       decoder.phase = KeyDecoderPhase::Ground;
-      Emit(TildeSequenceKey(decoder, Modifiers{true, false, false}), codes);
+      AppendKeyCodes(TildeSequenceKey(decoder, Modifiers{true, false, false}), codes);
       return;
     }
     if (decoder.intermediate == 0) decoder.intermediate = byte;
   } else if (byte >= 0x40 && byte <= 0x7E) {
     decoder.phase = KeyDecoderPhase::Ground;
-    Emit(CsiSequenceKey(decoder, byte), codes);
+    AppendKeyCodes(CsiSequenceKey(decoder, byte), codes);
   } else {
     AbortSequence(decoder, byte, codes);
   }
@@ -327,7 +314,7 @@ void DecodeSs3(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
     AddParameterByte(decoder, byte);
   } else if (byte >= 0x20 && byte <= 0x7E) {
     decoder.phase = KeyDecoderPhase::Ground;
-    Emit(Ss3SequenceKey(decoder, byte), codes);
+    AppendKeyCodes(Ss3SequenceKey(decoder, byte), codes);
   } else {
     AbortSequence(decoder, byte, codes);
   }
@@ -344,7 +331,7 @@ void DecodeLinuxFunction(KeyDecoder& decoder, unsigned char byte, Codes& codes) 
     return;
   }
   const PcKey key = static_cast<PcKey>(static_cast<int>(PcKey::F1) + (byte - 'A'));
-  Emit(PcKeyValue(key, Modifiers{false, decoder.altPrefix, false}), codes);
+  AppendKeyCodes(PcKeyValue(key, Modifiers{false, decoder.altPrefix, false}), codes);
 }
 
 void DecodeMouse(KeyDecoder& decoder) {
@@ -396,19 +383,19 @@ void DecodeTimeout(KeyDecoder& decoder, std::vector<std::uint8_t>& codes) {
     case KeyDecoderPhase::Mouse:
       break;
     case KeyDecoderPhase::Escape:
-      codes.push_back(Esc);
+      codes.push_back(EscapeCode);
       break;
     case KeyDecoderPhase::EscapeEscape:
-      codes.push_back(Esc);
-      codes.push_back(Esc);
+      codes.push_back(EscapeCode);
+      codes.push_back(EscapeCode);
       break;
     case KeyDecoderPhase::Csi:
     case KeyDecoderPhase::Ss3:
       // ESC [ or ESC O and nothing more is Alt with "[" or "O" (Shift+o); from a pipe it is a
       // sequence cut off by the end of the input.
       if (decoder.sequenceLength == 0 && !decoder.mode.plain) {
-        if (decoder.altPrefix) codes.push_back(Esc);
-        Emit(AltCharKey(decoder.phase == KeyDecoderPhase::Csi ? '[' : 'O'), codes);
+        if (decoder.altPrefix) codes.push_back(EscapeCode);
+        AppendKeyCodes(AltCharKey(decoder.phase == KeyDecoderPhase::Csi ? '[' : 'O'), codes);
       } else {
         EmitUnknown(codes);
       }

@@ -4,29 +4,9 @@
 
 #include <cstdint>
 
+#include "console/keys/key_codes.hpp"
+
 namespace zsolve {
-
-// A decoded key: below 256 the code of a character key; from 256 on an extended key, delivered
-// as 0 and then its second code (the low byte).
-using KeyValue = std::uint16_t;
-
-// Not a key press (a mouse or focus report, a paste marker): nothing is delivered.
-inline constexpr KeyValue NoKey = 0xFFFF;
-
-// The second code of an escape sequence nobody maps: no PC key has it, and the program
-// ignores it wherever it reads keys.
-inline constexpr std::uint8_t UnknownKeyCode = 255;
-
-// The code of a character that has no Latin-1 value, and of a byte that is not valid UTF-8. It
-// is a control code in Latin-1, so no typed character collides with it.
-inline constexpr std::uint8_t NonLatin1Code = 0x80;
-
-constexpr KeyValue ExtendedKey(std::uint8_t second) {
-  return KeyValue(0x100 | second);
-}
-constexpr bool IsExtendedKey(KeyValue key) {
-  return key >= 0x100 && key != NoKey;
-}
 
 struct Modifiers {
   bool shift = false;

@@ -151,16 +151,6 @@ std::uint8_t ScanCodeKey(const KeyEvent& event) {
   return scan;
 }
 
-void AppendKey(KeyValue key, std::vector<std::uint8_t>& codes) {
-  if (key == NoKey) return;
-  if (IsExtendedKey(key)) {
-    codes.push_back(0);
-    codes.push_back(static_cast<std::uint8_t>(key & 0xFF));
-    return;
-  }
-  codes.push_back(static_cast<std::uint8_t>(key));
-}
-
 void AppendCharacter(char16_t character, std::vector<std::uint8_t>& codes) {
   // A character beyond the first plane comes as two events; the second stands for the key.
   if (character >= 0xD800 && character <= 0xDBFF) return;
@@ -197,9 +187,9 @@ void TranslateKeyEvent(KeyEventState& state, const KeyEvent& event,
   if (characterKey && character != 0 && !Holds(event, LeftAltPressed)) {
     AppendCharacter(character, codes);
   } else if (key != PcKey::None) {
-    AppendKey(PcKeyValue(key, ModifiersOfEvent(event)), codes);
+    AppendKeyCodes(PcKeyValue(key, ModifiersOfEvent(event)), codes);
   } else if (event.scanCode != 0) {
-    AppendKey(ExtendedKey(ScanCodeKey(event)), codes);
+    AppendKeyCodes(ExtendedKey(ScanCodeKey(event)), codes);
   }
   // A key with neither a character nor a scan code cannot be named: it gives nothing.
 }

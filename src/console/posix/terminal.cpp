@@ -214,10 +214,6 @@ ConsoleSetup FindSetup() {
 // time limit it is the read alone: one system call per key.
 int ReadInput(unsigned char* buffer, int capacity, int timeoutMs) {
   for (;;) {
-    if (continued) {
-      continued = 0;
-      ForgetSentAttribute(TheConsole());
-    }
     if (timeoutMs >= 0) {
       pollfd input{STDIN_FILENO, POLLIN, 0};
       const int ready = poll(&input, 1, timeoutMs);
@@ -231,6 +227,12 @@ int ReadInput(unsigned char* buffer, int capacity, int timeoutMs) {
     if (errno != EAGAIN) return -1;
     WaitFor(STDIN_FILENO, POLLIN, timeoutMs);  // input left non-blocking by whoever started us
   }
+}
+
+bool ColoursReset() {
+  if (!continued) return false;
+  continued = 0;
+  return true;
 }
 
 void WriteOutput(std::string_view bytes) {
@@ -254,7 +256,7 @@ Console& OpenConsole() {
   InstallSignalHandlers();
   if (edge.rawTaken) tcsetattr(STDIN_FILENO, TCSAFLUSH, &edge.raw);
   Console& console = TheConsole();
-  console = MakeConsole(setup, ConsoleIo{ReadInput, WriteOutput, EndOfInput});
+  console = MakeConsole(setup, ConsoleIo{ReadInput, WriteOutput, EndOfInput, ColoursReset});
   return console;
 }
 

@@ -7,17 +7,14 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "console/palette.hpp"
+
 namespace zsolve {
 
 namespace {
 
 constexpr char Escape = '\x1b';
 constexpr std::size_t MaxParameters = 8;
-
-// ANSI order is red, green, blue in bits 0, 1, 2; the PC attribute has blue, green, red.
-std::uint8_t PcColour(int ansi) {
-  return static_cast<std::uint8_t>(((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2));
-}
 
 void SetForeground(CellPainter& painter, int colour) {
   painter.attribute = static_cast<std::uint8_t>((painter.attribute & 0xF0) | colour);
@@ -35,15 +32,15 @@ void SelectGraphicRendition(CellPainter& painter, const int* parameters, std::si
     if (p == 0) {
       painter.attribute = painter.startAttribute;
     } else if (p >= 30 && p <= 37) {
-      SetForeground(painter, PcColour(p - 30));
+      SetForeground(painter, SwapRedAndBlue(p - 30));
     } else if (p >= 90 && p <= 97) {
-      SetForeground(painter, 8 | PcColour(p - 90));
+      SetForeground(painter, 8 | SwapRedAndBlue(p - 90));
     } else if (p == 39) {
       SetForeground(painter, painter.startAttribute & 0x0F);
     } else if (p >= 40 && p <= 47) {
-      SetBackground(painter, PcColour(p - 40));
+      SetBackground(painter, SwapRedAndBlue(p - 40));
     } else if (p >= 100 && p <= 107) {
-      SetBackground(painter, 8 | PcColour(p - 100));
+      SetBackground(painter, 8 | SwapRedAndBlue(p - 100));
     } else if (p == 49) {
       SetBackground(painter, painter.startAttribute >> 4);
     }

@@ -279,6 +279,7 @@ ConsoleSetup FindSetup() {
   setup.plainInput = !edge.consoleInput;
   setup.plainOutput = !edge.consoleOutput;
   setup.utf8Input = InputIsUtf8();
+  setup.keyCodeInput = edge.consoleInput;
   return setup;
 }
 
@@ -297,7 +298,6 @@ Console& OpenConsole() {
   Console& console = TheConsole();
   const ConsoleIo io{edge.consoleInput ? ReadKeyCodes : ReadBytes, WriteOutput, EndOfInput};
   console = MakeConsole(setup, io);
-  console.decoder.mode.keyCodes = edge.consoleInput;
   return console;
 }
 

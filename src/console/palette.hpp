@@ -1,0 +1,12 @@
+// The 16-colour palette's two orders: a PC attribute has blue, green and red in bits 0, 1 and 2,
+// ANSI colour numbers have red, green and blue. Swapping red and blue turns either into the other.
+#pragma once
+
+namespace zsolve {
+
+// A colour 0-7 in one order, in the other; the bright bit 3 is left as it is.
+constexpr int SwapRedAndBlue(int colour) {
+  return (colour & ~5) | ((colour & 1) << 2) | ((colour & 4) >> 2);
+}
+
+}  // namespace zsolve
