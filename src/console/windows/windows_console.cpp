@@ -296,7 +296,8 @@ Console& OpenConsole() {
   std::signal(SIGABRT, OnAbort);
   TakeConsole();
   Console& console = TheConsole();
-  const ConsoleIo io{edge.consoleInput ? ReadKeyCodes : ReadBytes, WriteOutput, EndOfInput};
+  // The colours are in the cells, so nothing from outside resets them.
+  const ConsoleIo io{edge.consoleInput ? ReadKeyCodes : ReadBytes, WriteOutput, EndOfInput, {}};
   console = MakeConsole(setup, io);
   return console;
 }
