@@ -15,8 +15,8 @@ using namespace zsolve;
 std::string Hex(const std::string& bytes) {
   std::string text;
   for (const char c : bytes) {
-    char digits[4];
-    std::snprintf(digits, sizeof digits, "%02x ", static_cast<unsigned char>(c));
+    char digits[4];  // two digits, a blank and the NUL: never cut
+    (void)std::snprintf(digits, sizeof digits, "%02x ", static_cast<unsigned char>(c));
     text += digits;
   }
   return text.empty() ? "(from the same read) " : text;

@@ -99,7 +99,7 @@ void EndOnSignal(int signal) {
   sigaction(signal, &usual, nullptr);
   // Delivered when the handler returns (the signal is blocked until then): the process ends
   // with the status that signal usually gives.
-  raise(signal);
+  (void)raise(signal);  // nothing is left to do should it fail
 }
 
 void Install(int signal, void (*handler)(int)) {
@@ -124,7 +124,7 @@ void StopOnSignal(int signal) {
   sigemptyset(&stop);
   sigaddset(&stop, signal);
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  raise(signal);  // stops here until SIGCONT
+  (void)raise(signal);  // stops here until SIGCONT
   Install(signal, StopOnSignal);
   errno = savedErrno;
 }
