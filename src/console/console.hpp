@@ -34,9 +34,11 @@ struct ConsoleSetup {
 // The platform edge, as plain callables so that tests can script them.
 struct ConsoleIo {
   // Waits at most timeoutMs (negative: without limit) and reads up to capacity bytes.
-  // Returns the number read, 0 when the time ran out, -1 when the input has ended.
+  // Returns the number read, 0 when the time ran out, -1 when the input has ended. An input
+  // that fails for good does not return: the edge gives the console back and ends the process.
   std::function<int(unsigned char* buffer, int capacity, int timeoutMs)> read;
-  // Writes all the bytes; called once per flush of the output buffer.
+  // Writes all the bytes; called once per flush of the output buffer. An output that fails for
+  // good does not return: the edge gives the console back and ends the process.
   std::function<void(std::string_view bytes)> write;
   // Called, after everything written has been flushed, when the input has ended.
   // It must not return: the edge ends the process.

@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -404,6 +406,35 @@ TEST(PlainEdge, EmptyInputEndsAtOnce) {
   ASSERT_TRUE(WIFEXITED(finished.status));
   EXPECT_EQ(WEXITSTATUS(finished.status), 0);
   EXPECT_EQ(finished.output, "driver ready\n> ");
+}
+
+// An input that cannot be read or an output that cannot be written is no end of the input: the
+// run ends at once with status 1 and one line on standard error saying why.
+TEST(PlainEdge, InputOrOutputThatFailsEndsTheRunWithStatusOne) {
+  struct Case {
+    const char* redirection;  // of the driver's standard input or output
+    std::string output;       // its standard output, if still the pipe, then its standard error
+  };
+  const auto failure = [](const char* what, int error) {
+    return std::string("zsolve: ") + what + ": " + std::strerror(error) + "\n";
+  };
+  const Case cases[] = {
+      {"< /tmp", "driver ready\n> " + failure("read error", EISDIR)},
+      {"0> /dev/null", "driver ready\n> " + failure("read error", EBADF)},
+      {"> /dev/full", failure("write error", ENOSPC)},
+      {">&-", failure("write error", EBADF)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.redirection);
+    Finished finished;
+    ASSERT_TRUE(
+        RunWithInput({"sh", "-c", std::string("exec ") + CONSOLE_DRIVER + " " + c.redirection},
+                     "colours\n", finished))
+        << "did not end";
+    ASSERT_TRUE(WIFEXITED(finished.status));
+    EXPECT_EQ(WEXITSTATUS(finished.status), 1);
+    EXPECT_EQ(finished.output, c.output);
+  }
 }
 
 }  // namespace

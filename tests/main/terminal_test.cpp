@@ -4,10 +4,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -170,7 +173,8 @@ class TerminalTest : public ::testing::Test {
   void Stop() {
     if (socket_.empty()) return;
     Tmux({"kill-server"});
-    for (const std::string& file : {statusFile_, SettingsFile("before"), SettingsFile("after")}) {
+    for (const std::string& file :
+         {statusFile_, SettingsFile("before"), SettingsFile("after"), ErrorFile()}) {
       std::filesystem::remove(file);
     }
     socket_.clear();
@@ -186,14 +190,17 @@ class TerminalTest : public ::testing::Test {
   // the run ("stty -g"), by a shell without job control, which puts nothing back itself.
   // `input`, when given, is piped to the program instead of the terminal's keys.
   void Start(const std::string& input = "") {
-    Stop();
-    static int sessions = 0;
-    socket_ = "zsolve-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
-    statusFile_ = ::testing::TempDir() + socket_ + ".status";
-    std::filesystem::remove(statusFile_);
+    NewSocket();
     const std::string program =
         input.empty() ? ShellQuote(ZSOLVE_PROGRAM)
                       : "printf %s " + ShellQuote(input) + " | " + ShellQuote(ZSOLVE_PROGRAM);
+    StartJob("sh", program);
+    if (!input.empty()) return;
+    WaitForFirstPrompt();
+  }
+
+  // `program`, shell text, run by `shell` between the readings of the settings; after NewSocket.
+  void StartJob(const std::string& shell, const std::string& program) {
     // The break key signals the whole job: the sh lives on through it with a trap (a handler,
     // not an ignore, so the program still gets the signal's default).
     const std::string run = "trap : QUIT; stty -g > " + ShellQuote(SettingsFile("before")) +
@@ -202,16 +209,37 @@ class TerminalTest : public ::testing::Test {
                             ShellQuote(SettingsFile("after"));
     // The run is a job of its own under a shell with job control, as at a prompt: a process
     // group whose parent shell stands outside it can be stopped (an orphaned one cannot).
-    const std::string command = "set -m; sh -c " + ShellQuote(run) + "; exec sleep 600";
+    NewServer("set -m; " + shell + " " + "-c " + ShellQuote(run) + "; exec sleep 600");
+  }
+
+  // The program as the window's own command: a session and a process group of its own, whose
+  // parent (the tmux server) stands outside it, so the group is orphaned.
+  void StartAsWindowCommand() {
+    NewSocket();
+    NewServer("exec " + ShellQuote(ZSOLVE_PROGRAM));
+    WaitForFirstPrompt();
+  }
+
+  // The names of the server and of its files, for the next run.
+  void NewSocket() {
+    Stop();
+    static int sessions = 0;
+    socket_ = "zsolve-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
+    statusFile_ = ::testing::TempDir() + socket_ + ".status";
+    std::filesystem::remove(statusFile_);
+  }
+
+  void NewServer(const std::string& command) {
     const testing::ProgramRun started = Tmux({"new-session", "-d", "-x", std::to_string(Width),
                                               "-y", std::to_string(Height), "-s", "zs", command});
     ASSERT_EQ(started.status, 0) << started.err;
-    if (!input.empty()) return;
-    // Raw mode is taken with the pending input flushed: type only once the first prompt shows.
-    ASSERT_TRUE(WaitForText("  m1 ?")) << Capture();
   }
 
+  // Raw mode is taken with the pending input flushed: type only once the first prompt shows.
+  void WaitForFirstPrompt() { ASSERT_TRUE(WaitForText("  m1 ?")) << Capture(); }
+
   std::string SettingsFile(const char* when) const { return statusFile_ + "." + when; }
+  std::string ErrorFile() const { return statusFile_ + ".err"; }
 
   std::string ReadSettings(const char* when) {
     for (int tries = 0; tries < 400; ++tries) {
@@ -233,10 +261,10 @@ class TerminalTest : public ::testing::Test {
   }
 
   // The program: the grandchild of the pane's shell, under the sh that runs it.
-  pid_t ProgramPid() {
-    const pid_t pane =
-        std::atoi(Tmux({"display-message", "-p", "-t", "zs", "#{pane_pid}"}).out.c_str());
-    return ChildOf(ChildOf(pane));
+  pid_t ProgramPid() { return ChildOf(ChildOf(PanePid())); }
+
+  pid_t PanePid() {
+    return std::atoi(Tmux({"display-message", "-p", "-t", "zs", "#{pane_pid}"}).out.c_str());
   }
 
   static pid_t ChildOf(pid_t shell) {
@@ -326,8 +354,8 @@ class TerminalTest : public ::testing::Test {
     return last;
   }
 
-  std::optional<int> ExitStatus() {
-    for (int tries = 0; tries < 400; ++tries) {
+  std::optional<int> ExitStatus(int waitMs = 10000) {
+    for (int tries = 0; tries < waitMs / 25; ++tries) {
       std::ifstream file(statusFile_);
       int status = -1;
       if (file >> status) return status;
@@ -629,6 +657,116 @@ TEST_F(TerminalTest, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   EXPECT_EQ(*status, 0);
   EXPECT_EQ(ReadSettings("after"), ReadSettings("before"));
 }
+
+// A stop that the kernel drops (the program's process group is orphaned) takes the terminal
+// back at once: the keys stay raw and the colours are sent again before the next echo.
+TEST_F(TerminalTest, StopThatCannotHappenLeavesTheTerminalRaw) {
+  StartAsWindowCommand();
+  const pid_t pid = PanePid();
+  ASSERT_GT(pid, 0);
+  const std::string raw = SettingsNow();
+  ASSERT_EQ(kill(pid, SIGTSTP), 0);
+  Sleep(300);
+  EXPECT_FALSE(Stopped(pid));
+  EXPECT_EQ(SettingsNow(), raw);
+  // A terminal left cooked would echo "12^[[D" itself and hand nothing over before Enter.
+  Literal("12");
+  Keys({"Left"});
+  ASSERT_TRUE(WaitForText("  m1 ? 12")) << Capture();
+  Sleep(150);
+  EXPECT_EQ(Runs(Screen().at(7)), InGrey("  m1 ? 12"));
+  EXPECT_EQ(Cursor(), std::make_pair(8, 7));
+  Literal("3");
+  ASSERT_TRUE(WaitForText("  m1 ? 13")) << Capture();
+  Keys({"Enter"});
+  ASSERT_TRUE(WaitForText("  a1 ?")) << Capture();
+  EXPECT_EQ(Runs(Screen().at(7)), InGrey("  m1 ? 13"));
+}
+
+std::string Failure(const char* what, int error) {
+  return std::string("zsolve: ") + what + ": " + std::strerror(error) + "\n";
+}
+
+// An output that cannot be written, or an input that cannot be read, ends the run at once: the
+// terminal as it was, one line on standard error, status 1. A closed pipe with SIGPIPE at its
+// default ends it by that signal instead, as it ends other tools.
+struct FailedRun {
+  const char* name;
+  const char* command;            // bash, run in the pane; z is zsolve, its stderr kept
+  std::vector<std::string> keys;  // typed once it has started
+  int status;
+  std::string error;  // all of its standard error
+};
+
+void PrintTo(const FailedRun& run, std::ostream* out) {
+  *out << run.name;
+}
+
+class FailedRunEnds : public TerminalTest, public ::testing::WithParamInterface<FailedRun> {};
+
+TEST_P(FailedRunEnds, AtOnceWithTheTerminalAsItWas) {
+  const FailedRun& run = GetParam();
+  NewSocket();
+  const std::string zsolve =
+      "z() { " + ShellQuote(ZSOLVE_PROGRAM) + " \"$@\" 2> " + ShellQuote(ErrorFile()) + "; }; ";
+  StartJob("bash", zsolve + "(" + run.command + ")");
+  if (!run.keys.empty()) {
+    Sleep(250);
+    Keys(run.keys);
+  }
+  // A safety bound for a run that would go on for ever, not a measure of speed.
+  const std::optional<int> status = ExitStatus(5000);
+  ASSERT_TRUE(status.has_value()) << "still running after 5 s\n" << Capture();
+  EXPECT_EQ(*status, run.status);
+  std::ifstream errors(ErrorFile());
+  const std::string error{std::istreambuf_iterator<char>(errors), {}};
+  EXPECT_EQ(error, run.error);
+  EXPECT_EQ(ReadSettings("after"), ReadSettings("before"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailedRunEnds,
+    ::testing::Values(
+        FailedRun{"ClosedPipeWithSigpipeIgnored",
+                  "trap '' PIPE; yes 1 | z | head -c 1 > /dev/null; exit ${PIPESTATUS[1]}",
+                  {},
+                  1,
+                  Failure("write error", EPIPE)},
+        FailedRun{"ClosedPipe",
+                  "yes 1 | z | head -c 1 > /dev/null; exit ${PIPESTATUS[1]}",
+                  {},
+                  128 + SIGPIPE,
+                  ""},
+        FailedRun{"FullDisk", "yes 1 | z > /dev/full", {}, 1, Failure("write error", ENOSPC)},
+        FailedRun{"FullDiskUpToEsc",
+                  "printf '1\\n1\\n1\\n0\\n\\033' | z > /dev/full",
+                  {},
+                  1,
+                  Failure("write error", ENOSPC)},
+        FailedRun{"ClosedOutput",
+                  "printf '1\\n1\\n1\\n0\\n\\033' | z >&-",
+                  {},
+                  1,
+                  Failure("write error", EBADF)},
+        FailedRun{
+            "HelpIntoAFullDisk", "z --help > /dev/full", {}, 1, Failure("write error", ENOSPC)},
+        FailedRun{
+            "VersionWithClosedOutput", "z --version >&-", {}, 1, Failure("write error", EBADF)},
+        FailedRun{
+            "InputIsADirectory", "z < /tmp > /dev/null", {}, 1, Failure("read error", EISDIR)},
+        FailedRun{"InputOpenOnlyForWriting",
+                  "z 0> /dev/null > /dev/null",
+                  {},
+                  1,
+                  Failure("read error", EBADF)},
+        FailedRun{"KeysFromTheTerminalOutputIntoAFullDisk",
+                  "z > /dev/full",
+                  {"Escape"},
+                  1,
+                  Failure("write error", ENOSPC)},
+        FailedRun{
+            "TerminalOpenOnlyForWriting", "z 0> /dev/tty", {}, 1, Failure("read error", EBADF)}),
+    [](const ::testing::TestParamInfo<FailedRun>& run) { return std::string(run.param.name); });
 
 }  // namespace
 }  // namespace zsolve

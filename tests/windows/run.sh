@@ -2,6 +2,7 @@
 # Cross-builds zsolve.exe with mingw-w64 and runs it under Wine:
 #  - every piped-input transcript of tests/main/transcripts must come out byte for byte as the
 #    Linux build writes it;
+#  - output that cannot be written and input that cannot be read end it with status 1;
 #  - in a tmux pane (Wine's console on a terminal): a smoke program puts key events into its
 #    console input and reads them back through the Windows edge, and zsolve itself is driven
 #    with keys (heading colours, an arrow key at the closing prompt, ESC).
@@ -102,6 +103,28 @@ if [ -f "$root/tests/main/transcripts/help.out" ]; then
     fail "--help differs from the Linux build's"
   fi
 fi
+
+# --- write and read errors: at once, status 1 and one line on stderr ----------------------------
+# ends_with_error NAME WHAT SHELL-TEXT: the text runs zsolve.exe as "$exe" under "$wine"; its
+# status is zsolve's. No SIGPIPE on Windows: a closed pipe is a write error like any other.
+ends_with_error() {
+  local name=$1 what=$2 status
+  exe="$exe" wine="$wine" timeout 60 bash -c "$3" 2>"$out/error.err"
+  status=$?
+  local line
+  line=$(tr -d '\r' <"$out/error.err")
+  if [ "$status" -eq 1 ] && [ "$(wc -l <"$out/error.err")" -eq 1 ] &&
+    [[ "$line" == "zsolve: $what: "?* ]]; then
+    pass "$name"
+  else
+    fail "$name: status $status, stderr: $(head -c 200 "$out/error.err")"
+  fi
+}
+ends_with_error "output into a full disk" "write error" 'yes 1 2> /dev/null | "$wine" "$exe" > /dev/full'
+ends_with_error "output into a closed pipe" "write error" \
+  'yes 1 2> /dev/null | "$wine" "$exe" | head -c 1 > /dev/null; exit ${PIPESTATUS[1]}'
+ends_with_error "--help into a full disk" "write error" '"$wine" "$exe" --help > /dev/full'
+ends_with_error "input a directory" "read error" '"$wine" "$exe" < /tmp > /dev/null'
 
 # --- Wine's console in a tmux pane ---------------------------------------------------------------
 if ! command -v tmux >/dev/null; then

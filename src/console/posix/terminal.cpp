@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,7 @@ struct TerminalEdge {
 TerminalEdge edge;
 volatile sig_atomic_t givenBack = 0;  // the terminal is back for good: once only
 volatile sig_atomic_t continued = 0;  // stopped and continued since the last read
+volatile sig_atomic_t resumed = 0;    // SIGCONT came after the last stop was asked for
 
 Console& TheConsole() {
   static Console console;
@@ -49,21 +51,42 @@ bool WaitFor(int fd, short events, int timeoutMs) {
   return poll(&wanted, 1, timeoutMs) > 0;
 }
 
-void WriteAll(int fd, const char* bytes, std::size_t size) {
+bool Transient(int error) {
+  return error == EINTR || error == EAGAIN || error == EWOULDBLOCK;
+}
+
+// False, with errno saying why, when the bytes cannot all be written. An interrupted write is
+// tried again, and output left non-blocking by whoever started us is waited for.
+bool WriteAll(int fd, const char* bytes, std::size_t size) {
   while (size > 0) {
     const ssize_t n = write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN && WaitFor(fd, POLLOUT, -1)) continue;
-    if (n <= 0) return;  // nowhere to write to: nothing is reported
+    if (n < 0 && Transient(errno)) {
+      if (errno != EINTR) WaitFor(fd, POLLOUT, -1);
+      continue;
+    }
+    if (n < 0) return false;
+    if (n == 0) {  // a device that takes nothing: no progress would ever be made
+      errno = EIO;
+      return false;
+    }
     bytes += n;
     size -= static_cast<std::size_t>(n);
   }
+  return true;
 }
 
-// Async-signal-safe: tcsetattr and write only.
+// Async-signal-safe: tcsetattr and write only. An output that cannot take the reset any more
+// has nothing left to show.
 void GiveTerminalBack() {
   if (edge.sendsEscapes) WriteAll(STDOUT_FILENO, ResetColours, sizeof ResetColours - 1);
   if (edge.rawTaken) tcsetattr(STDIN_FILENO, TCSANOW, &edge.found);
+}
+
+// Raw mode again after the terminal was given back for a stop. Its colours were reset then:
+// the core is told to send them again before it draws.
+void TakeTerminalAgain() {
+  if (!givenBack && edge.rawTaken) tcsetattr(STDIN_FILENO, TCSANOW, &edge.raw);
+  continued = 1;
 }
 
 void GiveTerminalBackOnce() {
@@ -98,8 +121,8 @@ void EndOnSignal(int signal) {
   usual.sa_handler = SIG_DFL;
   sigaction(signal, &usual, nullptr);
   // Delivered when the handler returns (the signal is blocked until then): the process ends
-  // with the status that signal usually gives.
-  (void)raise(signal);  // nothing is left to do should it fail
+  // with the status that signal usually gives. A handler has no one to tell of a failure.
+  static_cast<void>(raise(signal));
 }
 
 void Install(int signal, void (*handler)(int)) {
@@ -124,15 +147,20 @@ void StopOnSignal(int signal) {
   sigemptyset(&stop);
   sigaddset(&stop, signal);
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  (void)raise(signal);  // stops here until SIGCONT
+  resumed = 0;
+  // Stops here until SIGCONT, whose handler takes the terminal again. The kernel drops the stop
+  // of an orphaned process group (zsolve as a window's own command, or under setsid): then
+  // raise returns with no SIGCONT, and the terminal is taken again here.
+  static_cast<void>(raise(signal));
   Install(signal, StopOnSignal);
+  if (!resumed) TakeTerminalAgain();
   errno = savedErrno;
 }
 
 void ContinueOnSignal(int) {
   const int savedErrno = errno;
-  if (!givenBack && edge.rawTaken) tcsetattr(STDIN_FILENO, TCSANOW, &edge.raw);
-  continued = 1;
+  TakeTerminalAgain();
+  resumed = 1;
   errno = savedErrno;
 }
 
@@ -210,21 +238,31 @@ ConsoleSetup FindSetup() {
   return setup;
 }
 
-// 0 when the time ran out, -1 at the end of the input (or when it cannot be read). Without a
-// time limit it is the read alone: one system call per key.
+// A lasting failure of the output or the input: the terminal is given back as at ESC, one line
+// on standard error says why (when it can be written), and the run ends with status 1.
+[[noreturn]] void EndOnFailure(const char* what, int error) {
+  GiveTerminalBackOnce();
+  const std::string line = std::string("zsolve: ") + what + ": " + std::strerror(error) + "\n";
+  WriteAll(STDERR_FILENO, line.data(), line.size());
+  std::exit(1);
+}
+
+// 0 when the time ran out, -1 at the end of the input. Without a time limit it is the read
+// alone: one system call per key. An input that cannot be read ends the run.
 int ReadInput(unsigned char* buffer, int capacity, int timeoutMs) {
   for (;;) {
     if (timeoutMs >= 0) {
       pollfd input{STDIN_FILENO, POLLIN, 0};
       const int ready = poll(&input, 1, timeoutMs);
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0) return 0;
+      if (ready < 0 && Transient(errno)) continue;
+      if (ready < 0) EndOnFailure("read error", errno);
+      if (ready == 0) return 0;
     }
     const ssize_t n = read(STDIN_FILENO, buffer, static_cast<std::size_t>(capacity));
     if (n > 0) return static_cast<int>(n);
     if (n == 0) return -1;
     if (errno == EINTR) continue;
-    if (errno != EAGAIN) return -1;
+    if (!Transient(errno)) EndOnFailure("read error", errno);
     WaitFor(STDIN_FILENO, POLLIN, timeoutMs);  // input left non-blocking by whoever started us
   }
 }
@@ -235,8 +273,10 @@ bool ColoursReset() {
   return true;
 }
 
+// An output that cannot be written ends the run: nothing more could be shown. A closed pipe
+// with SIGPIPE at its default raises that signal first, which ends the run as a signal does.
 void WriteOutput(std::string_view bytes) {
-  WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+  if (!WriteAll(STDOUT_FILENO, bytes.data(), bytes.size())) EndOnFailure("write error", errno);
 }
 
 [[noreturn]] void EndOfInput() {

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -63,17 +64,45 @@ void GiveConsoleBackAfterWrites() {
   ReleaseSRWLockExclusive(&outputLock);
 }
 
-// Redirected output: the bytes as they are.
-void WriteAll(std::string_view bytes) {
+// The system's text for an error code, without its line end.
+std::string ErrorText(DWORD error) {
+  char* text = nullptr;
+  const DWORD size = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message = size == 0 ? "error " + std::to_string(error) : std::string(text, size);
+  if (text != nullptr) LocalFree(text);
+  while (!message.empty() &&
+         (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
+    message.pop_back();
+  }
+  return message;
+}
+
+// A lasting failure of the output or the input: the console is given back as at ESC, one line
+// on standard error says why (when it can be written), and the run ends with status 1.
+[[noreturn]] void EndOnFailure(const char* what, DWORD error) {
+  GiveConsoleBack();
+  const std::string line = std::string("zsolve: ") + what + ": " + ErrorText(error) + "\r\n";
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written,
+            nullptr);
+  std::exit(1);
+}
+
+// Redirected output: the bytes as they are. 0 when all were written, else the error code; a
+// closed pipe is an error like any other, as Windows has no signal for it.
+DWORD WriteAll(std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD written = 0;
     if (!WriteFile(edge.output, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                   nullptr) ||
-        written == 0) {
-      return;  // nowhere to write to: nothing is reported
+                   nullptr)) {
+      return GetLastError();
     }
+    if (written == 0) return ERROR_WRITE_FAULT;  // no progress would ever be made
     bytes.remove_prefix(written);
   }
+  return 0;
 }
 
 COORD CellOf(int column, int line) {
@@ -134,16 +163,21 @@ void PaintOutput(std::string_view bytes) {
   SetConsoleCursorPosition(edge.output, CellOf(CursorColumn(edge.painter), edge.painter.line));
 }
 
+// Redirected output that cannot be written ends the run. The cells of a console are painted
+// as far as the console takes them: a window made smaller leaves some out, and that is no
+// reason to end.
 void WriteOutput(std::string_view bytes) {
   AcquireSRWLockExclusive(&outputLock);
+  DWORD failure = 0;
   if (givenBack == 0) {
     if (edge.consoleOutput) {
       PaintOutput(bytes);
     } else {
-      WriteAll(bytes);
+      failure = WriteAll(bytes);
     }
   }
   ReleaseSRWLockExclusive(&outputLock);
+  if (failure != 0) EndOnFailure("write error", failure);
 }
 
 KeyEvent KeyEventOf(const KEY_EVENT_RECORD& record) {
@@ -175,7 +209,8 @@ InputWait WaitForInput(ULONGLONG deadline, int timeoutMs) {
 }
 
 // Console input: the codes of the key events, which the core takes as they are. Events that
-// give no code (releases, modifiers, mouse, focus, window size) are read and dropped.
+// give no code (releases, modifiers, mouse, focus, window size) are read and dropped. A console
+// input that cannot be read ends the run.
 int ReadKeyCodes(unsigned char* buffer, int capacity, int timeoutMs) {
   const ULONGLONG deadline =
       GetTickCount64() + static_cast<ULONGLONG>(timeoutMs < 0 ? 0 : timeoutMs);
@@ -184,10 +219,12 @@ int ReadKeyCodes(unsigned char* buffer, int capacity, int timeoutMs) {
     edge.nextCode = 0;
     const InputWait wait = WaitForInput(deadline, timeoutMs);
     if (wait == InputWait::TimedOut) return 0;
-    if (wait == InputWait::Failed) return -1;
+    if (wait == InputWait::Failed) EndOnFailure("read error", GetLastError());
     INPUT_RECORD records[64];
     DWORD count = 0;
-    if (!ReadConsoleInputW(edge.input, records, 64, &count)) return -1;
+    if (!ReadConsoleInputW(edge.input, records, 64, &count)) {
+      EndOnFailure("read error", GetLastError());
+    }
     for (DWORD i = 0; i < count; ++i) {
       if (records[i].EventType != KEY_EVENT) continue;
       TranslateKeyEvent(edge.keys, KeyEventOf(records[i].Event.KeyEvent), edge.codes);
@@ -201,13 +238,16 @@ int ReadKeyCodes(unsigned char* buffer, int capacity, int timeoutMs) {
 }
 
 // Redirected input: its bytes are the keys. A pipe or file is never waited on with a time
-// limit (the core asks for none there); it ends at the end of the file or a closed pipe.
+// limit (the core asks for none there); it ends at the end of the file or a pipe closed by its
+// writer. Any other failure to read ends the run.
 int ReadBytes(unsigned char* buffer, int capacity, int) {
   DWORD count = 0;
-  if (!ReadFile(edge.input, buffer, static_cast<DWORD>(capacity), &count, nullptr) || count == 0) {
-    return -1;
+  if (ReadFile(edge.input, buffer, static_cast<DWORD>(capacity), &count, nullptr)) {
+    return count == 0 ? -1 : static_cast<int>(count);
   }
-  return static_cast<int>(count);
+  const DWORD error = GetLastError();
+  if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return -1;
+  EndOnFailure("read error", error);
 }
 
 [[noreturn]] void EndOfInput() {
