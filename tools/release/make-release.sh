@@ -39,6 +39,9 @@ if [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then
 fi
 SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct "$commit")
 export SOURCE_DATE_EPOCH
+# The packaged files get their modes from packaging/staged_files.cmake, but the .deb keeps the
+# modes of its own parts, which CPack creates under the umask.
+umask 022
 
 # run LOG COMMAND...: the command's output goes to LOG, and is shown when the command fails.
 run() {
