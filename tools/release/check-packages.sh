@@ -3,9 +3,9 @@
 #  - SHA256SUMS holds every file and matches it;
 #  - lintian finds no error and no warning in the .deb;
 #  - the .rpm holds the same files as the .deb, byte for byte, and both name the version of
-#    project(VERSION); the packaged zsolve prints that version;
+#    project(VERSION) in the CMakeLists.txt beside this script; the packaged zsolve prints it;
 #  - the Linux .tar.gz holds zsolve, its manual page and the licence; the Windows .zip holds
-#    zsolve.exe, README.md and LICENSE.
+#    zsolve.exe with the README.md and the LICENSE of the release's source archive.
 # Usage: tools/release/check-packages.sh <release folder>
 # Needs: lintian, rpm, dpkg-deb, cmake. Ends with "N passed, N failed" and fails when one did.
 set -uo pipefail
@@ -48,7 +48,7 @@ src="zsolve-${version}.tar.gz"
 
 # --- the folder and its checksums ------------------------------------------------------------
 same "the release files of $version" "$(printf '%s\n' SHA256SUMS "$deb" "$rpm" "$tgz" "$zip" "$src" | sort)" \
-  "$(ls "$dir" | sort)"
+  "$(cd "$dir" && printf '%s\n' * | sort)"
 same "SHA256SUMS names every release file" "$(printf '%s\n' "$deb" "$rpm" "$tgz" "$zip" "$src" | sort)" \
   "$(awk '{print $2}' "$dir/SHA256SUMS" | sort)"
 if (cd "$dir" && sha256sum --quiet -c SHA256SUMS); then
@@ -62,7 +62,7 @@ allow_root=()
 [ "$(id -u)" -eq 0 ] && allow_root=(--allow-root)
 lintian_out=$(lintian "${allow_root[@]}" --fail-on error,warning --display-info "$dir/$deb" 2>&1)
 lintian_status=$?
-echo "$lintian_out" | sed 's/^/  lintian: /'
+while IFS= read -r line; do echo "  lintian: $line"; done <<<"$lintian_out"
 if [ "$lintian_status" -eq 0 ] && ! grep -q '^[EW]: ' <<<"$lintian_out"; then
   pass "lintian: no error and no warning in $deb"
 else
@@ -104,19 +104,22 @@ same "the Linux archive's files" \
 top="zsolve-${version}-windows-x86_64"
 same "the Windows zip's files" "$(printf '%s\n' "$top/LICENSE" "$top/README.md" "$top/zsolve.exe")" \
   "$(cmake -E tar tf "$dir/$zip" | grep -v '/$')"
-mkdir -p "$scratch/zip"
+mkdir -p "$scratch/zip" "$scratch/src"
 (cd "$scratch/zip" && cmake -E tar xf "$dir/$zip")
-if [ "$(head -c 2 "$scratch/zip/$top/zsolve.exe")" == "MZ" ] &&
-  cmp -s "$scratch/zip/$top/LICENSE" "$root/LICENSE" &&
-  cmp -s "$scratch/zip/$top/README.md" "$root/README.md"; then
-  pass "the zip holds a Windows program, the README and the licence"
-else
-  fail "the zip holds a Windows program, the README and the licence"
-fi
-if cmake -E tar tf "$dir/$src" | grep -x "zsolve-$version/CMakeLists.txt" >/dev/null; then
+(cd "$scratch/src" && cmake -E tar xf "$dir/$src")
+sources="$scratch/src/zsolve-$version"
+if [ -f "$sources/CMakeLists.txt" ]; then
   pass "the source archive holds the sources under zsolve-$version/"
 else
   fail "the source archive holds the sources under zsolve-$version/"
+fi
+# The README and the licence of the release's own sources.
+if [ "$(head -c 2 "$scratch/zip/$top/zsolve.exe")" == "MZ" ] &&
+  cmp -s "$scratch/zip/$top/LICENSE" "$sources/LICENSE" &&
+  cmp -s "$scratch/zip/$top/README.md" "$sources/README.md"; then
+  pass "the zip holds a Windows program, the README and the licence"
+else
+  fail "the zip holds a Windows program, the README and the licence"
 fi
 
 echo "$passed passed, $failed failed"

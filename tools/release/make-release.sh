@@ -9,16 +9,22 @@
 # Usage: tools/release/make-release.sh <output folder> [work folder, default a temporary one]
 # Needs: cmake, g++, g++-mingw-w64-x86-64-posix, rpm (rpmbuild), zip, git. JOBS sets the build jobs.
 set -euo pipefail
-[ $# -ge 1 ] && [ $# -le 2 ] || {
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
   echo "usage: $0 <output folder> [work folder]" >&2
   exit 2
-}
+fi
+# Both folders start empty: nothing of an earlier build is mixed in.
+for folder in "$@"; do
+  if [ -n "$(ls -A "$folder" 2>/dev/null)" ]; then
+    echo "make-release: $folder is not empty" >&2
+    exit 2
+  fi
+done
 root=$(cd "$(dirname "$0")/../.." && pwd)
 jobs=${JOBS:-2}
 mkdir -p "$1"
 out=$(cd "$1" && pwd)
 if [ $# -eq 2 ]; then
-  rm -rf "$2"
   mkdir -p "$2"
   work=$(cd "$2" && pwd)
 else
