@@ -3,9 +3,7 @@
 
 #include <string_view>
 
-#ifndef ZSOLVE_VERSION
-#error "ZSOLVE_VERSION must be defined by the build"
-#endif
+#include "main/version.hpp"
 
 namespace zsolve {
 
@@ -56,7 +54,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
   const std::string_view first = argv[1];
   if (argc > 2) return Refuse(first == "--help" || first == "--version" ? argv[2] : first);
   if (first == "--help") return {false, 0, std::string(UsageText)};
-  if (first == "--version") return {false, 0, "zsolve " ZSOLVE_VERSION "\n"};
+  if (first == "--version") return {false, 0, "zsolve " + std::string(Version) + "\n"};
   return Refuse(first);
 }
 

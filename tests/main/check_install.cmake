@@ -1,5 +1,6 @@
 # Installs the build into a fresh prefix and builds the Debian package, then checks that both
-# hold zsolve and its manual page and that the installed program runs.
+# hold zsolve, its manual page and its licence, that only the package has the Debian copyright
+# file and changelog, and that the installed program runs.
 # Run as: cmake -DBUILD_DIR=<build> -DWORK_DIR=<scratch> -DVERSION=<version>
 #          -DCPACK=<cpack> -P check_install.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -10,9 +11,14 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
-foreach(installed bin/zsolve share/man/man1/zsolve.1.gz)
+foreach(installed bin/zsolve share/man/man1/zsolve.1.gz share/doc/zsolve/LICENSE)
   if(NOT EXISTS ${WORK_DIR}/prefix/${installed})
     message(FATAL_ERROR "not installed: ${installed}")
+  endif()
+endforeach()
+foreach(package_only share/doc/zsolve/copyright share/doc/zsolve/changelog.gz share/lintian)
+  if(EXISTS ${WORK_DIR}/prefix/${package_only})
+    message(FATAL_ERROR "installed, but only for the packages: ${package_only}")
   endif()
 endforeach()
 execute_process(COMMAND ${WORK_DIR}/prefix/bin/zsolve --version OUTPUT_VARIABLE version_text
@@ -33,7 +39,8 @@ if(NOT status EQUAL 0 OR NOT packages)
   message(FATAL_ERROR "cpack -G DEB made no package: ${status}")
 endif()
 execute_process(COMMAND ${DPKG_DEB} -c ${packages} OUTPUT_VARIABLE contents)
-foreach(packaged ./usr/bin/zsolve ./usr/share/man/man1/zsolve.1.gz)
+foreach(packaged ./usr/bin/zsolve ./usr/share/man/man1/zsolve.1.gz ./usr/share/doc/zsolve/LICENSE
+                 ./usr/share/doc/zsolve/copyright ./usr/share/doc/zsolve/changelog.gz)
   string(FIND "${contents}" " ${packaged}\n" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "not in the package: ${packaged}\n${contents}")

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "main/version.hpp"
+
 namespace zsolve {
 namespace {
 
@@ -37,7 +39,7 @@ TEST(CommandLine, VersionPrintsTheBuildVersion) {
   const CommandLine command = Read({"--version"});
   EXPECT_FALSE(command.run);
   EXPECT_EQ(command.status, 0);
-  EXPECT_EQ(command.message, "zsolve " ZSOLVE_VERSION "\n");
+  EXPECT_EQ(command.message, "zsolve " + std::string(Version) + "\n");
 }
 
 struct RefusalCase {

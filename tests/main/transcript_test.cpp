@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "main/run_program.hpp"
+#include "main/version.hpp"
 
 namespace zsolve {
 namespace {
@@ -73,7 +74,7 @@ TEST(CommandLineRun, HelpAndVersionGoToStdoutWithStatusZero) {
   EXPECT_EQ(help.err, "");
   const testing::ProgramRun version = testing::RunProgram(ZSOLVE_PROGRAM, {"--version"}, "");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "zsolve " ZSOLVE_VERSION "\n");
+  EXPECT_EQ(version.out, "zsolve " + std::string(Version) + "\n");
   EXPECT_EQ(version.err, "");
 }
 

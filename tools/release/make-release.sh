@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Builds every release file of the commit checked out (HEAD) into one folder, with SHA256SUMS:
+#   zsolve_<version>_amd64.deb, zsolve-<version>-1.x86_64.rpm, zsolve-<version>-linux-x86_64.tar.gz
+#   (Linux, cpack), zsolve-<version>-windows-x86_64.zip (mingw-w64 build, cpack) and
+#   zsolve-<version>.tar.gz (the sources, git archive).
+# The build starts from a fresh copy of the commit, with SOURCE_DATE_EPOCH the time of the commit,
+# so that the same commit gives the same files wherever and whenever it is built
+# (tools/release/check-reproducible.sh). Uncommitted changes are not part of it.
+# Usage: tools/release/make-release.sh <output folder> [work folder, default a temporary one]
+# Needs: cmake, g++, g++-mingw-w64-x86-64-posix, rpm (rpmbuild), zip, git. JOBS sets the build jobs.
+set -euo pipefail
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+  echo "usage: $0 <output folder> [work folder]" >&2
+  exit 2
+fi
+# Both folders start empty: nothing of an earlier build is mixed in.
+for folder in "$@"; do
+  if [ -n "$(ls -A "$folder" 2>/dev/null)" ]; then
+    echo "make-release: $folder is not empty" >&2
+    exit 2
+  fi
+done
+root=$(cd "$(dirname "$0")/../.." && pwd)
+jobs=${JOBS:-2}
+mkdir -p "$1"
+out=$(cd "$1" && pwd)
+if [ $# -eq 2 ]; then
+  mkdir -p "$2"
+  work=$(cd "$2" && pwd)
+else
+  work=$(mktemp -d -t zsolve-release.XXXXXX)
+  trap 'rm -rf "$work"' EXIT
+fi
+
+for tool in cmake cpack g++ x86_64-w64-mingw32-g++-posix rpmbuild zip git; do
+  command -v "$tool" >/dev/null || {
+    echo "make-release: $tool is missing" >&2
+    exit 1
+  }
+done
+
+commit=$(git -C "$root" rev-parse HEAD)
+if [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then
+  echo "make-release: uncommitted changes are left out: building $commit" >&2
+fi
+SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct "$commit")
+export SOURCE_DATE_EPOCH
+# The packaged files get their modes from packaging/staged_files.cmake, but the .deb keeps the
+# modes of its own parts, which CPack creates under the umask.
+umask 022
+
+# run LOG COMMAND...: the command's output goes to LOG, and is shown when the command fails.
+run() {
+  local log=$1
+  shift
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "make-release: failed: $*" >&2
+    exit 1
+  fi
+}
+
+# The files as they are in the commit; -m gives them the time of the copy, not of the commit.
+source="$work/source"
+mkdir -p "$source"
+git -C "$root" archive --format=tar "$commit" | tar -x -m -C "$source"
+
+echo "== Linux: zsolve, the .deb, the .rpm and the .tar.gz"
+run "$work/linux-configure.log" cmake -S "$source" -B "$work/linux" -DCMAKE_BUILD_TYPE=Release \
+  -DZSOLVE_WERROR=ON -DZSOLVE_TESTS=OFF -DZSOLVE_BENCH=OFF
+run "$work/linux-build.log" cmake --build "$work/linux" -j "$jobs"
+(cd "$work/linux" && run "$work/linux-cpack.log" cpack -G "DEB;RPM;TGZ" -B "$work/packages")
+
+echo "== Windows: zsolve.exe and the .zip"
+run "$work/windows-configure.log" cmake -S "$source" -B "$work/windows" -DCMAKE_BUILD_TYPE=Release \
+  -DZSOLVE_WERROR=ON -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64.cmake"
+run "$work/windows-build.log" cmake --build "$work/windows" -j "$jobs"
+(cd "$work/windows" && run "$work/windows-cpack.log" cpack -G ZIP -B "$work/packages")
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/linux/CMakeCache.txt")
+echo "== the sources"
+git -C "$root" archive --format=tar.gz --prefix="zsolve-$version/" -o "$work/packages/zsolve-$version.tar.gz" "$commit"
+
+files=(
+  "zsolve_${version}_amd64.deb"
+  "zsolve-${version}-1.x86_64.rpm"
+  "zsolve-${version}-linux-x86_64.tar.gz"
+  "zsolve-${version}-windows-x86_64.zip"
+  "zsolve-${version}.tar.gz"
+)
+rm -f "$out/SHA256SUMS"
+for file in "${files[@]}"; do
+  cp "$work/packages/$file" "$out/"
+done
+(cd "$out" && sha256sum "${files[@]}" >SHA256SUMS)
+echo "== zsolve $version, commit $commit, in $out"
+(cd "$out" && ls -l "${files[@]}" SHA256SUMS)
