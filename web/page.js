@@ -43,6 +43,8 @@
   });
   term.open(document.getElementById('terminal'));
   term.focus();
+  // Keys go to the terminal wherever the page is clicked.
+  document.addEventListener('click', () => term.focus());
   const endedLine = document.getElementById('ended');
 
   // Key bytes not yet read by the program, oldest first, as the input of a terminal holds them.

@@ -9,10 +9,10 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const { chromium } = require('playwright-core');
+const zlib = require('node:zlib');
+const { launchChromium, idle } = require('./chromium');
 
 const PagePath = path.resolve(process.env.ZSOLVE_PAGE);
 const ScreenAfterKeys = path.resolve(process.env.ZSOLVE_SCREEN_AFTER_KEYS);
@@ -45,48 +45,20 @@ const FirstEntryRow = Heading.length; // the row of the prompt for m1, counting 
 // A test that hangs (a key the program never answers) fails at this limit instead.
 const TestLimitMs = 120000;
 
-let context;
-let userDataDir;
-
-function findChromium() {
-  if (process.env.ZSOLVE_CHROMIUM) return process.env.ZSOLVE_CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(dir, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch {
-        // not here
-      }
-    }
-  }
-  throw new Error('no chromium on PATH (Debian: apt-get install chromium)');
-}
+let browser;
 
 before(async () => {
-  userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'zsolve-web-'));
-  // Chromium refuses to start as root with its sandbox; users are not root and keep it.
-  const root = process.getuid?.() === 0;
-  context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: findChromium(),
-    headless: true,
-    chromiumSandbox: !root,
-    args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-    viewport: { width: 860, height: 560 },
-  });
+  browser = await launchChromium({ width: 860, height: 560 });
 });
 
 after(async () => {
-  if (context) await context.close();
-  if (userDataDir) fs.rmSync(userDataDir, { recursive: true, force: true });
+  if (browser) await browser.close();
 });
 
 // A page freshly loaded from the file, its first screen drawn. Every byte the terminal sends to
 // the program is kept in window.sentBytes.
 async function openPage() {
-  const page = await context.newPage();
+  const page = await browser.context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error));
   await page.goto(pathToFileURL(PagePath).href);
@@ -102,11 +74,6 @@ async function openPage() {
 async function closePage(page) {
   assert.deepEqual(page.errors, [], 'the page raised no error');
   await page.close();
-}
-
-// Until the program has drawn everything and waits for a key.
-async function idle(page) {
-  await page.evaluate(() => window.zsolveIdle());
 }
 
 async function press(page, key) {
@@ -202,6 +169,18 @@ function assertBlackBackground(screen) {
     assertColour(screen, row, 0, 80, Black, `the background of row ${row}`, 'background');
   }
 }
+
+test('the page is one file under 400 KB with gzip, and it loads nothing else', { timeout: TestLimitMs }, async () => {
+  const gzipped = zlib.gzipSync(fs.readFileSync(PagePath), { level: 9 }).length;
+  assert.ok(gzipped < 400 * 1024, `${gzipped} bytes with gzip`);
+  const page = await browser.context.newPage();
+  const requests = [];
+  page.on('request', (request) => requests.push(request.url()));
+  await page.goto(pathToFileURL(PagePath).href);
+  await idle(page);
+  assert.deepEqual(requests.filter((url) => !url.startsWith('data:')), [pathToFileURL(PagePath).href]);
+  await page.close();
+});
 
 test('the page is one 80x25 terminal showing the heading in its colours', { timeout: TestLimitMs }, async () => {
   const page = await openPage();

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 native=${1:-build}
 
-cmake --preset web >/dev/null
+cmake --preset web -DZSOLVE_WERROR=ON >/dev/null
 cmake --build --preset web
 
 [ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -DZSOLVE_WERROR=ON >/dev/null
