@@ -413,6 +413,39 @@ function referenceScreen(sent) {
   };
 }
 
+// The screen of the page against the one that the bytes its terminal sent leave at a terminal.
+async function assertSameAsTerminal(page, what) {
+  const screen = await readScreen(page);
+  const expected = referenceScreen(screen.sent);
+  assert.deepEqual(expected.faults, [], `${what}: the terminal took every byte as meant`);
+  assert.deepEqual(screen.rows, expected.rows, what);
+  assert.deepEqual(screen.cursor, expected.cursor, `${what}: the cursor`);
+  assert.deepEqual(screen.foreground, expected.foreground, `${what}: the foreground colours`);
+  assert.deepEqual(screen.background, expected.background, `${what}: the background colours`);
+  assert.equal(screen.ended, expected.ended, `${what}: the page says the run has ended after ESC`);
+  return screen;
+}
+
+test('numbers at the ends of the range read and print as at a terminal', { timeout: TestLimitMs }, async () => {
+  const tiny = (zeros, digits) => `0.${'0'.repeat(zeros)}${digits}`;
+  const equations = [
+    ['1', '1', '-123456789012345678901234567890', '0'], // 30 digits
+    ['1', tiny(39, '1'), '1', '0'], // z = -1e40
+    ['7', '3', `-1${'0'.repeat(94)}1`, '0'], // z beyond 2^56, its trailing digits decided exactly
+    ['3', tiny(199, '49'), '-1', '0'], // an entry read through decimal text: 4.9e-201
+    [tiny(199, '1'), tiny(199, '1'), '1', '0'], // D underflows to zero: no solution
+    ['1', '1', `-${tiny(30, '123456789012345678901234567890')}`, '0'], // z shown as 0
+  ];
+  const page = await openPage();
+  for (const entries of equations) {
+    await enter(page, entries);
+    const screen = await assertSameAsTerminal(page, entries.join(', '));
+    assert.equal(screen.rows[screen.cursor.row], ClosingPrompt);
+    await press(page, 'Enter');
+  }
+  await closePage(page);
+});
+
 const transcriptInputs = fs.readdirSync(Transcripts).filter((name) => name.endsWith('.in')).sort();
 
 test('the transcripts typed as keys leave the screen that the same keys leave at a terminal', { timeout: TestLimitMs }, async (t) => {
@@ -425,16 +458,9 @@ test('the transcripts typed as keys leave the screen that the same keys leave at
         if (key.type !== undefined) await type(page, key.type);
         else await press(page, key.press);
       }
-      const screen = await readScreen(page);
-      const sent = keys.map((key) => key.sends).join('');
-      assert.equal(screen.sent, sent, 'the bytes the terminal sent for the keys');
-      const expected = referenceScreen(sent);
-      assert.deepEqual(expected.faults, [], 'the terminal took every byte as meant');
-      assert.deepEqual(screen.rows, expected.rows);
-      assert.deepEqual(screen.cursor, expected.cursor);
-      assert.deepEqual(screen.foreground, expected.foreground);
-      assert.deepEqual(screen.background, expected.background);
-      assert.equal(screen.ended, expected.ended, 'the page says the run has ended after ESC');
+      const screen = await assertSameAsTerminal(page, name);
+      assert.equal(screen.sent, keys.map((key) => key.sends).join(''),
+        'the bytes the terminal sent for the keys');
       await closePage(page);
     });
   }
