@@ -20,9 +20,8 @@ EM_ASYNC_JS(int, ReadPageKeys, (unsigned char* buffer, int capacity, int timeout
 });
 
 // The terminal parses later: it is given a copy, as the buffer is written again meanwhile.
-EM_JS(void, WritePageBytes, (const char* bytes, int size), {
-  Module.zsolvePage.write(HEAPU8.slice(bytes, bytes + size));
-});
+EM_JS(void, WritePageBytes, (const char* bytes, int size),
+      { Module.zsolvePage.write(HEAPU8.slice(bytes, bytes + size)); });
 
 EM_ASYNC_JS(void, AwaitPageKey, (), { await Module.zsolvePage.ended(); });
 
