@@ -1,14 +1,15 @@
 // S of a double: exact integer arithmetic for the magnitudes that are shown with decimals, and
-// std::to_chars, which rounds the exact binary value to 17 digits with ties to even, elsewhere.
+// the library's conversion to text, which rounds the exact binary value to 17 digits with ties to
+// even, elsewhere.
 #include "complex/format_digits.hpp"
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#include "complex/double_text.hpp"
 
 namespace zsolve {
 
@@ -42,9 +43,7 @@ int ScientificExponent(const char* e, const char* end) {
 void DigitsByToChars(double magnitude, Digits& s) {
   // d.dddddddddddddddde+ddd: the first digit, the point, 16 digits, then the exponent.
   char text[32];
-  const char* end = std::to_chars(text, text + sizeof text, magnitude,
-                                  std::chars_format::scientific, SignificantDigits - 1)
-                        .ptr;
+  const char* end = ToScientificChars(text, text + sizeof text, magnitude, SignificantDigits - 1);
   s.digit[0] = text[0];
   std::memcpy(s.digit + 1, text + 2, SignificantDigits - 1);
   s.exponent = ScientificExponent(text + SignificantDigits + 1, end) + 1;
@@ -92,7 +91,7 @@ void WriteSeventeenDigits(char* out, std::uint64_t n) {
 // S from x * 10^(17 - E) = m * 5^p * 2^(e + p), computed exactly: the integer part is the 17
 // digits, the bits shifted out decide the rounding, ties to even, and tell whether it went down.
 bool DigitsByScaling(double magnitude, Digits& s) {
-  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const auto bits = BitsOfDouble(magnitude);
   // b of x = f * 2^b, 0.5 <= f < 1, read from the bits: this range holds only normal doubles.
   const int binaryExponent = static_cast<int>(bits >> 52) - 1022;
   if (binaryExponent < MinFastBinaryExponent || binaryExponent > MaxFastBinaryExponent) {
@@ -157,9 +156,7 @@ bool KeepsTrailingZeros(double magnitude, const Digits& s) {
   // A double has at most 767 significant digits, so this precision writes all of them.
   constexpr int ExactPrecision = 800;
   char text[ExactPrecision + 16];
-  const char* end = std::to_chars(text, text + sizeof text, magnitude,
-                                  std::chars_format::scientific, ExactPrecision)
-                        .ptr;
+  const char* end = ToScientificChars(text, text + sizeof text, magnitude, ExactPrecision);
   const char* mark = std::find(static_cast<const char*>(text), end, 'e');
   if (ScientificExponent(mark, end) + 1 != s.exponent) return false;  // a carry: it went up
   // Rounding went down exactly when the first 17 exact digits are those of s.

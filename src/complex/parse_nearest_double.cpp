@@ -7,6 +7,8 @@
 #include <charconv>
 #include <limits>
 
+#include "complex/double_text.hpp"
+
 namespace zsolve {
 namespace {
 
@@ -20,7 +22,7 @@ double ScaleByText(std::uint64_t m, std::int64_t exponent) {
   *p++ = 'e';
   p = std::to_chars(p, last, exponent).ptr;
   double value = 0.0;
-  if (std::from_chars(buffer, p, value).ec == std::errc::result_out_of_range) {
+  if (!FromDecimalChars(buffer, p, value)) {
     return exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   }
   return value;
@@ -54,7 +56,7 @@ double RoundToDouble(std::uint64_t q, bool inexact, std::int64_t binaryExponent)
   // The exponent field sits right above the 52 stored bits, so a mantissa that rounds up to
   // 2^53 carries into it and gives the next power of two, as it should.
   const auto biased = static_cast<std::uint64_t>(binaryExponent + DroppedBits + 52 + 1023);
-  return std::bit_cast<double>((biased << 52) + (mantissa - (std::uint64_t{1} << 52)) + up);
+  return DoubleOfBits((biased << 52) + (mantissa - (std::uint64_t{1} << 52)) + up);
 }
 
 double MultiplyExactly(std::uint64_t m, std::int64_t exponent) {
