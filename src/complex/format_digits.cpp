@@ -3,12 +3,13 @@
 #include "complex/format_digits.hpp"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#include "complex/exact_arithmetic.hpp"
 
 namespace zsolve {
 
@@ -54,22 +55,13 @@ void DigitsByToChars(double magnitude, Digits& s) {
 
 #if defined(__SIZEOF_INT128__)
 
-__extension__ typedef unsigned __int128 Uint128;
-
 // The magnitudes 2^-36 <= x < 2^56 have between -10 and 17 integer digits, so x * 10^(17 - E)
-// needs 5^p for p up to 27: below 2^63, and times a 53-bit mantissa below 2^116.
+// needs 5^p for p up to 27 (MaxPowerOfFive): below 2^63, and times a 53-bit mantissa below
+// 2^116.
 constexpr int MinFastBinaryExponent = -35;  // b in x = f * 2^b, 0.5 <= f < 1
 constexpr int MaxFastBinaryExponent = 56;
-constexpr int MaxPowerOfFive = 27;
 constexpr std::uint64_t Low17Digits = 10000000000000000;    // 10^16
 constexpr std::uint64_t High17Digits = 100000000000000000;  // 10^17
-
-constexpr std::array<std::uint64_t, MaxPowerOfFive + 1> PowersOfFive = [] {
-  std::array<std::uint64_t, MaxPowerOfFive + 1> powers{};
-  powers[0] = 1;
-  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 5;
-  return powers;
-}();
 
 // Writes the 17 digits of 10^16 <= n < 10^17 as two halves of 32-bit arithmetic, two digits
 // at a time.

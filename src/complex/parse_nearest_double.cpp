@@ -2,10 +2,11 @@
 // integer arithmetic when 5^|E| fits 64 bits, else through from_chars.
 #include "complex/parse_nearest_double.hpp"
 
-#include <array>
 #include <bit>
 #include <charconv>
 #include <limits>
+
+#include "complex/exact_arithmetic.hpp"
 
 namespace zsolve {
 namespace {
@@ -28,19 +29,9 @@ double ScaleByText(std::uint64_t m, std::int64_t exponent) {
 
 #if defined(__SIZEOF_INT128__)
 
-__extension__ typedef unsigned __int128 Uint128;
-
-// M x 10^E = M x 5^E x 2^E, and 5^27 < 2^63 keeps M x 5^E within 128 bits.
-constexpr std::int64_t MaxIntegerPowerOfFive = 27;
-constexpr std::array<std::uint64_t, MaxIntegerPowerOfFive + 1> PowersOfFive = [] {
-  std::array<std::uint64_t, MaxIntegerPowerOfFive + 1> powers{};
-  powers[0] = 1;
-  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = 5 * powers[i - 1];
-  return powers;
-}();
-
+// M x 10^E = M x 5^E x 2^E, and M x 5^E stays within 128 bits while |E| <= MaxPowerOfFive.
 bool IsIntegerScalable(std::int64_t exponent) {
-  return exponent >= -MaxIntegerPowerOfFive && exponent <= MaxIntegerPowerOfFive;
+  return exponent >= -MaxPowerOfFive && exponent <= MaxPowerOfFive;
 }
 
 // (q + f) x 2^binaryExponent, where q has its top bit set and 0 <= f < 1, with f > 0 exactly
