@@ -78,9 +78,11 @@ char* WriteComponent(char* out, Wide w) {
   return WriteExponentForm(out, negative, DigitsOfWide(Magnitude(w)));
 }
 
-// One procedure for both kinds of component, so the two overloads cannot drift apart.
-template <typename Component>
-std::string Assemble(Component re, Component im) {
+// One procedure for Complex and WideComplex, so the two overloads cannot drift apart.
+template <typename ComplexValue>
+std::string Assemble(const ComplexValue& z) {
+  const auto re = z.re;
+  const auto im = z.im;
   const bool reShown = IsShown(re);
   const bool imShown = IsShown(im);
   if (!reShown && !imShown) return "0";
@@ -104,14 +106,14 @@ std::string Assemble(Component re, Component im) {
 }  // namespace
 
 std::string FormatComplex(Complex z) {
-  return Assemble(z.re, z.im);
+  return Assemble(z);
 }
 
 std::string FormatComplex(const WideComplex& z) {
   const Wide re = NormalizedAndClamped(z.re);
   const Wide im = NormalizedAndClamped(z.im);
-  if (!IsHuge(re) && !IsHuge(im)) return Assemble(NearDouble(re), NearDouble(im));
-  return Assemble(re, im);
+  if (!IsHuge(re) && !IsHuge(im)) return Assemble(Complex{NearDouble(re), NearDouble(im)});
+  return Assemble(WideComplex{re, im});
 }
 
 }  // namespace zsolve

@@ -73,10 +73,10 @@ void WriteSeventeenDigits(char* out, std::uint64_t n) {
   auto high = static_cast<std::uint32_t>(n / 100000000);  // nine digits
   auto low = static_cast<std::uint32_t>(n % 100000000);   // eight digits
   for (int end = 17; end > 9; end -= 2, low /= 100) {
-    std::memcpy(out + end - 2, Pairs + 2 * (low % 100), 2);
+    std::memcpy(out + end - 2, Pairs + 2 * std::size_t{low % 100}, 2);
   }
   for (int end = 9; end > 1; end -= 2, high /= 100) {
-    std::memcpy(out + end - 2, Pairs + 2 * (high % 100), 2);
+    std::memcpy(out + end - 2, Pairs + 2 * std::size_t{high % 100}, 2);
   }
   out[0] = static_cast<char>('0' + high);
 }
@@ -104,9 +104,9 @@ bool DigitsByScaling(double magnitude, Digits& s) {
     Uint128 rest = 0;
     Uint128 half = 0;
     if (shift >= 0) {
-      whole = product << shift;
+      whole <<= shift;
     } else {
-      whole = product >> -shift;
+      whole >>= -shift;
       rest = product & ((Uint128{1} << -shift) - 1);
       half = Uint128{1} << (-shift - 1);
     }

@@ -48,8 +48,11 @@ double RoundToDouble(std::uint64_t q, bool inexact, std::int64_t binaryExponent)
   return std::bit_cast<double>((biased << 52) + (mantissa - (std::uint64_t{1} << 52)) + up);
 }
 
+// m is not zero, so M x 5^E has a set bit and the shift that brings it to the top is below 128.
+// No caller passes zero; should one, the guard gives its value, 0, before any shift.
 double MultiplyExactly(std::uint64_t m, std::int64_t exponent) {
   Uint128 n = Uint128{m} * PowersOfFive[exponent];
+  if (n == 0) return 0.0;
   const auto high = static_cast<std::uint64_t>(n >> 64);
   const int shift =
       high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(n));
@@ -60,8 +63,10 @@ double MultiplyExactly(std::uint64_t m, std::int64_t exponent) {
 
 // M / 10^k = M / 5^k x 2^-k. M and 5^k are both shifted to a top bit of 1, and M goes to the
 // high half of the dividend, one bit lower when it is the larger, so that the quotient has
-// exactly 64 bits; the remainder tells whether it is exact.
+// exactly 64 bits; the remainder tells whether it is exact. m is not zero, so its shift is
+// below 64; guarded as in MultiplyExactly.
 double DivideExactly(std::uint64_t m, std::int64_t exponent) {
+  if (m == 0) return 0.0;
   const std::uint64_t power = PowersOfFive[-exponent];
   const int mShift = std::countl_zero(m);
   const int powerShift = std::countl_zero(power);

@@ -201,6 +201,16 @@ TEST(NearestDouble, MatchesTheExactReferenceOverEveryExponent) {
   }
 }
 
+// No caller passes a zero significand, but one must still come back as +0 from every route,
+// not shift past the width of the integers that scale it.
+TEST(NearestDouble, ZeroSignificandGivesZeroOnEveryRoute) {
+  for (const int e : {-300, -28, -27, -23, -1, 0, 1, 23, 27, 28, 288}) {
+    const double d = RoundDecimalExactly(0, e);
+    EXPECT_EQ(d, 0.0) << "0e" << e;
+    EXPECT_FALSE(std::signbit(d)) << "0e" << e;
+  }
+}
+
 // The reference itself must be able to tell neighbouring doubles apart.
 TEST(ParseDecimalRounding, ReferenceRejectsANeighbour) {
   EXPECT_TRUE(IsNearestDouble(9007199254740993u, 0, 0x1p53));
