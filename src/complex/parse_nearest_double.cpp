@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cstddef>
 #include <limits>
 
 #include "complex/exact_arithmetic.hpp"
@@ -51,7 +52,7 @@ double RoundToDouble(std::uint64_t q, bool inexact, std::int64_t binaryExponent)
 // m is not zero, so M x 5^E has a set bit and the shift that brings it to the top is below 128.
 // No caller passes zero; should one, the guard gives its value, 0, before any shift.
 double MultiplyExactly(std::uint64_t m, std::int64_t exponent) {
-  Uint128 n = Uint128{m} * PowersOfFive[exponent];
+  Uint128 n = Uint128{m} * PowersOfFive[static_cast<std::size_t>(exponent)];
   if (n == 0) return 0.0;
   const auto high = static_cast<std::uint64_t>(n >> 64);
   const int shift =
@@ -67,7 +68,7 @@ double MultiplyExactly(std::uint64_t m, std::int64_t exponent) {
 // below 64; guarded as in MultiplyExactly.
 double DivideExactly(std::uint64_t m, std::int64_t exponent) {
   if (m == 0) return 0.0;
-  const std::uint64_t power = PowersOfFive[-exponent];
+  const std::uint64_t power = PowersOfFive[static_cast<std::size_t>(-exponent)];
   const int mShift = std::countl_zero(m);
   const int powerShift = std::countl_zero(power);
   const std::uint64_t numerator = m << mShift;

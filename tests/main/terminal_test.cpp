@@ -59,7 +59,7 @@ struct ScreenParser {
         // 256-colour or direct colour: recorded as a colour the program never uses
         const int code = p == 38 ? 1000 : 2000;
         (p == 38 ? fg : bg) = code;
-        i += i + 1 < parameters.size() && parameters[i + 1] == 5 ? 2 : 4;
+        i += i + 1 < parameters.size() && parameters[i + 1] == 5 ? 2u : 4u;
       }
     }
   }
