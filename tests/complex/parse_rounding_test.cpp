@@ -81,7 +81,7 @@ std::string RandomNumberText(Random& random) {
                           : lengthKind == 2 ? 22 + Below(random, 30)
                                             : 52 + Below(random, 190);
   std::string digits = RandomDigits(random, significant);
-  if (Below(random, 3) == 0) digits[0] = '1' + static_cast<char>(Below(random, 9));
+  if (Below(random, 3) == 0) digits[0] = static_cast<char>('1' + Below(random, 9));
   const int room = 250 - significant;
   const int exponent = Below(random, room + 1) - Below(random, room + 1);
   std::string text = Positional(random, digits, exponent);

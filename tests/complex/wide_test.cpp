@@ -26,12 +26,14 @@ struct Operation {
   double (*native)(double, double);
 };
 
+// NOLINTBEGIN(bugprone-easily-swappable-parameters): x op y, in the order the operators read
 const Operation Operations[] = {
     {"add", WideAdd, [](double x, double y) { return x + y; }},
     {"subtract", WideSubtract, [](double x, double y) { return x - y; }},
     {"multiply", WideMultiply, [](double x, double y) { return x * y; }},
     {"divide", WideDivide, [](double x, double y) { return x / y; }},
 };
+// NOLINTEND(bugprone-easily-swappable-parameters)
 
 // Checks one operation on two doubles against the hardware, when the hardware result is finite.
 void ExpectMatchesDouble(const Operation& op, double x, double y) {

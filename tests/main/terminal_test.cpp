@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -129,7 +131,7 @@ std::string FindOnPath(const char* name) {
   const char* path = std::getenv("PATH");
   std::istringstream dirs(path == nullptr ? "" : path);
   for (std::string dir; std::getline(dirs, dir, ':');) {
-    const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+    std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return "";
@@ -234,9 +236,14 @@ class TerminalTest : public ::testing::Test {
 
   // The program: the grandchild of the pane's shell, under the sh that runs it.
   pid_t ProgramPid() {
-    const pid_t pane =
-        std::atoi(Tmux({"display-message", "-p", "-t", "zs", "#{pane_pid}"}).out.c_str());
+    const pid_t pane = PidOf(Tmux({"display-message", "-p", "-t", "zs", "#{pane_pid}"}).out);
     return ChildOf(ChildOf(pane));
+  }
+
+  // The number a text starts with, or 0 when it starts with none.
+  static pid_t PidOf(std::string_view text) {
+    pid_t pid = 0;
+    return std::from_chars(text.data(), text.data() + text.size(), pid).ec == std::errc() ? pid : 0;
   }
 
   static pid_t ChildOf(pid_t shell) {
@@ -250,7 +257,7 @@ class TerminalTest : public ::testing::Test {
       char state = 0;
       pid_t parent = 0;
       fields >> state >> parent;
-      if (parent == shell) return std::atoi(entry.path().filename().c_str());
+      if (parent == shell) return PidOf(entry.path().filename().string());
     }
     return 0;
   }
@@ -319,7 +326,7 @@ class TerminalTest : public ::testing::Test {
     std::string last = Capture();
     for (int tries = 0; tries < 40; ++tries) {
       Sleep(100);
-      const std::string now = Capture();
+      std::string now = Capture();
       if (now == last) return now;
       last = now;
     }
