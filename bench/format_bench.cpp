@@ -49,7 +49,7 @@ std::vector<zsolve::Complex> Corpus(const benchmark::State& state) {
 
 void BM_FormatComplex(benchmark::State& state) {
   const std::vector<zsolve::Complex> values = Corpus(state);
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     for (const zsolve::Complex& z : values) {
       std::string text = zsolve::FormatComplex(z);
       benchmark::DoNotOptimize(text.data());
@@ -63,7 +63,7 @@ void BM_FormatComplex(benchmark::State& state) {
 void BM_ToCharsSameComponents(benchmark::State& state) {
   const std::vector<zsolve::Complex> values = Corpus(state);
   char text[32];
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     for (const zsolve::Complex& z : values) {
       if (std::fabs(z.re) >= zsolve::ZeroThreshold) {
         benchmark::DoNotOptimize(

@@ -30,6 +30,7 @@ std::string RandomDigits(std::mt19937_64& random, std::size_t count) {
 }
 
 // A point somewhere among the digits (or none), and a "-" on every other text.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a range, its lower end first
 Corpus RandomTexts(std::size_t minDigits, std::size_t maxDigits, std::uint64_t seed) {
   std::mt19937_64 random(seed);
   Corpus corpus;
@@ -64,14 +65,14 @@ const Corpus& Long254() {
 }
 
 void RunParseDecimal(benchmark::State& state, const Corpus& corpus) {
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     for (const std::string& text : corpus) benchmark::DoNotOptimize(zsolve::ParseDecimal(text));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(corpus.size()));
 }
 
 void RunFromChars(benchmark::State& state, const Corpus& corpus) {
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     for (const std::string& text : corpus) {
       double value = 0.0;
       std::from_chars(text.data(), text.data() + text.size(), value);
@@ -123,7 +124,8 @@ bool AgreesWithFromChars(const Corpus& corpus) {
     double expected = 0.0;
     std::from_chars(text.data(), text.data() + text.size(), expected);
     if (zsolve::ParseDecimal(text) != expected) {
-      std::fprintf(stderr, "ParseDecimal and from_chars differ on %s\n", text.c_str());
+      // The benchmark fails either way; nothing is left to do when stderr fails too.
+      (void)std::fprintf(stderr, "ParseDecimal and from_chars differ on %s\n", text.c_str());
       return false;
     }
   }

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "../tests/main/peak_resident.hpp"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -60,17 +62,6 @@ Terminal OpenTerminal() {
   size.ws_row = 25;
   ioctl(terminal.slave, TIOCSWINSZ, &size);
   return terminal;
-}
-
-// The peak resident size of the program the child became. The kernel's ru_maxrss would also
-// count the copy of this timer that the fork made before the exec; VmHWM belongs to the
-// program's own address space. Both programs wait after their screen, so it can be read.
-long PeakResidentKiB(pid_t child) {
-  std::ifstream status("/proc/" + std::to_string(child) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return -1;
 }
 
 // Reads until `expected` bytes have come (or, with expected 0, until 300 ms pass without any),
@@ -110,7 +101,8 @@ Run RunOnce(const char* program, std::size_t expected) {
     run.screen.append(buffer, static_cast<std::size_t>(n));
   }
   run.micros = std::chrono::duration<double, std::micro>(last - start).count();
-  run.maxRssKiB = PeakResidentKiB(child);
+  // Both programs wait after their screen, so their peak can still be read.
+  run.maxRssKiB = zsolve::testing::PeakResidentKiB(child);
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
@@ -124,6 +116,7 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the command line's order, as in usage
 int Compare(int runs, const char* screenFile, const char* a, const char* b) {
   std::ifstream file(screenFile, std::ios::binary);
   const std::string screen((std::istreambuf_iterator<char>(file)),
@@ -135,8 +128,9 @@ int Compare(int runs, const char* screenFile, const char* a, const char* b) {
     for (int p = 0; p < 2; ++p) {
       const Run run = RunOnce(programs[p], screen.size());
       if (run.screen != screen) {
-        std::fprintf(stderr, "%s wrote another first screen (%zu bytes, expected %zu)\n",
-                     programs[p], run.screen.size(), screen.size());
+        // Nothing is left to do when stderr itself fails.
+        (void)std::fprintf(stderr, "%s wrote another first screen (%zu bytes, expected %zu)\n",
+                           programs[p], run.screen.size(), screen.size());
         return 1;
       }
       times[p].push_back(run.micros);
@@ -157,12 +151,16 @@ int Compare(int runs, const char* screenFile, const char* a, const char* b) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "capture") == 0) {
     const Run run = RunOnce(argv[2], 0);
-    std::fwrite(run.screen.data(), 1, run.screen.size(), stdout);
-    return run.screen.empty() ? 1 : 0;
+    const std::size_t written = std::fwrite(run.screen.data(), 1, run.screen.size(), stdout);
+    return run.screen.empty() || written != run.screen.size() ? 1 : 0;
   }
   if (argc == 6 && std::strcmp(argv[1], "compare") == 0) {
-    return Compare(std::atoi(argv[2]), argv[3], argv[4], argv[5]);
+    char* end = nullptr;
+    const long runs = std::strtol(argv[2], &end, 10);
+    if (*end == '\0' && runs > 0 && runs <= 1000000) {
+      return Compare(static_cast<int>(runs), argv[3], argv[4], argv[5]);
+    }
   }
-  std::fprintf(stderr, "usage: %s capture PROGRAM | compare RUNS SCREEN A B\n", argv[0]);
+  (void)std::fprintf(stderr, "usage: %s capture PROGRAM | compare RUNS SCREEN A B\n", argv[0]);
   return 2;
 }

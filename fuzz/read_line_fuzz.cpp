@@ -29,6 +29,7 @@ char Shown(char c) {
 // input is used up, Enter ends the line, so the editor always returns.
 ConsoleIo FuzzedIo(FuzzedDataProvider& input, testing::ScreenModel& screen) {
   ConsoleIo io;
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the parameters of ConsoleIo::read
   io.read = [&input](unsigned char* buffer, int capacity, int timeoutMs) {
     if (input.remaining_bytes() == 0) {
       buffer[0] = '\r';
@@ -36,6 +37,7 @@ ConsoleIo FuzzedIo(FuzzedDataProvider& input, testing::ScreenModel& screen) {
     }
     const std::string chunk = input.ConsumeRandomLengthString(static_cast<std::size_t>(capacity));
     if (chunk.empty()) return timeoutMs >= 0 ? 0 : (buffer[0] = '\r', 1);
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): key codes, not a string
     std::memcpy(buffer, chunk.data(), chunk.size());
     return static_cast<int>(chunk.size());
   };
@@ -44,6 +46,7 @@ ConsoleIo FuzzedIo(FuzzedDataProvider& input, testing::ScreenModel& screen) {
   return io;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): line then column, as on every screen
 void CheckScreenShows(const testing::ScreenModel& screen, int line, int column,
                       const std::string& text) {
   int row = line - 1;

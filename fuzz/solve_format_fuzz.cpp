@@ -3,7 +3,9 @@
 // arithmetic stays finite, the solver's answer is exactly the plain one.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -31,7 +33,7 @@ bool Finite(Complex x) {
 }
 
 bool SameBits(double x, double y) {
-  return std::memcmp(&x, &y, sizeof x) == 0;
+  return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
 }
 
 void Check(bool condition) {

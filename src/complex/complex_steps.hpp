@@ -79,6 +79,7 @@ C SubtractComplex(C x, C y) {
 // never formed. den can still overflow near the top of the range, and a quotient over an
 // infinite den can look finite (x / inf is 0): denFinite tells the caller.
 template <typename C>
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): n / d, in the order of the division
 C DivideComplex(C n, C d, bool& denFinite) {
   const auto c = d.re;
   const auto e = d.im;

@@ -34,12 +34,13 @@ char* WriteComponent(char* out, double x) {
 
 // A Wide component: within the double range it is that double, exactly for every value the
 // threshold lets through; beyond it, only its sign and its digits matter.
-constexpr std::int64_t MaxDoubleExponent = 1024;  // 0.5 <= |mantissa| < 1 below 2^1024
-constexpr std::int64_t ClampExponent = 4096;      // far enough out that ldexp gives 0 or inf
+constexpr std::int64_t ClampExponent = 4096;  // far enough out that ldexp gives 0 or inf
 // Far beyond anything shown, and far from overflowing when a mantissa is normalised.
 constexpr std::int64_t MaxExponentKept = std::int64_t{1} << 40;
 
-Wide Normalized(Wide w) {
+// Any Wide, even one the arithmetic would not make, brought to 0.5 <= |mantissa| < 1 with its
+// exponent first clamped to MaxExponentKept; zero, infinities and NaN get exponent 0.
+Wide NormalizedAndClamped(Wide w) {
   if (!std::isfinite(w.mantissa) || w.mantissa == 0.0) return {w.mantissa, 0};
   int shift = 0;
   const double mantissa = std::frexp(w.mantissa, &shift);
@@ -77,9 +78,11 @@ char* WriteComponent(char* out, Wide w) {
   return WriteExponentForm(out, negative, DigitsOfWide(Magnitude(w)));
 }
 
-// One procedure for both kinds of component, so the two overloads cannot drift apart.
-template <typename Component>
-std::string Assemble(Component re, Component im) {
+// One procedure for Complex and WideComplex, so the two overloads cannot drift apart.
+template <typename ComplexValue>
+std::string Assemble(const ComplexValue& z) {
+  const auto re = z.re;
+  const auto im = z.im;
   const bool reShown = IsShown(re);
   const bool imShown = IsShown(im);
   if (!reShown && !imShown) return "0";
@@ -103,14 +106,14 @@ std::string Assemble(Component re, Component im) {
 }  // namespace
 
 std::string FormatComplex(Complex z) {
-  return Assemble(z.re, z.im);
+  return Assemble(z);
 }
 
 std::string FormatComplex(const WideComplex& z) {
-  const Wide re = Normalized(z.re);
-  const Wide im = Normalized(z.im);
-  if (!IsHuge(re) && !IsHuge(im)) return Assemble(NearDouble(re), NearDouble(im));
-  return Assemble(re, im);
+  const Wide re = NormalizedAndClamped(z.re);
+  const Wide im = NormalizedAndClamped(z.im);
+  if (!IsHuge(re) && !IsHuge(im)) return Assemble(Complex{NearDouble(re), NearDouble(im)});
+  return Assemble(WideComplex{re, im});
 }
 
 }  // namespace zsolve

@@ -4,12 +4,12 @@
 #include "complex/format_digits.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "complex/double_text.hpp"
+#include "complex/exact_arithmetic.hpp"
 
 namespace zsolve {
 
@@ -53,22 +53,13 @@ void DigitsByToChars(double magnitude, Digits& s) {
 
 #if defined(__SIZEOF_INT128__)
 
-__extension__ typedef unsigned __int128 Uint128;
-
 // The magnitudes 2^-36 <= x < 2^56 have between -10 and 17 integer digits, so x * 10^(17 - E)
-// needs 5^p for p up to 27: below 2^63, and times a 53-bit mantissa below 2^116.
+// needs 5^p for p up to 27 (MaxPowerOfFive): below 2^63, and times a 53-bit mantissa below
+// 2^116.
 constexpr int MinFastBinaryExponent = -35;  // b in x = f * 2^b, 0.5 <= f < 1
 constexpr int MaxFastBinaryExponent = 56;
-constexpr int MaxPowerOfFive = 27;
 constexpr std::uint64_t Low17Digits = 10000000000000000;    // 10^16
 constexpr std::uint64_t High17Digits = 100000000000000000;  // 10^17
-
-constexpr std::array<std::uint64_t, MaxPowerOfFive + 1> PowersOfFive = [] {
-  std::array<std::uint64_t, MaxPowerOfFive + 1> powers{};
-  powers[0] = 1;
-  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 5;
-  return powers;
-}();
 
 // Writes the 17 digits of 10^16 <= n < 10^17 as two halves of 32-bit arithmetic, two digits
 // at a time.
@@ -80,10 +71,10 @@ void WriteSeventeenDigits(char* out, std::uint64_t n) {
   auto high = static_cast<std::uint32_t>(n / 100000000);  // nine digits
   auto low = static_cast<std::uint32_t>(n % 100000000);   // eight digits
   for (int end = 17; end > 9; end -= 2, low /= 100) {
-    std::memcpy(out + end - 2, Pairs + 2 * (low % 100), 2);
+    std::memcpy(out + end - 2, Pairs + 2 * std::size_t{low % 100}, 2);
   }
   for (int end = 9; end > 1; end -= 2, high /= 100) {
-    std::memcpy(out + end - 2, Pairs + 2 * (high % 100), 2);
+    std::memcpy(out + end - 2, Pairs + 2 * std::size_t{high % 100}, 2);
   }
   out[0] = static_cast<char>('0' + high);
 }
@@ -111,9 +102,9 @@ bool DigitsByScaling(double magnitude, Digits& s) {
     Uint128 rest = 0;
     Uint128 half = 0;
     if (shift >= 0) {
-      whole = product << shift;
+      whole <<= shift;
     } else {
-      whole = product >> -shift;
+      whole >>= -shift;
       rest = product & ((Uint128{1} << -shift) - 1);
       half = Uint128{1} << (-shift - 1);
     }

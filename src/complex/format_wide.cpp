@@ -2,6 +2,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -21,7 +22,7 @@ constexpr int MaxShiftStep = 29;
 
 struct BigInteger {
   std::array<std::uint32_t, MaxLimbs> limb;  // least significant first
-  int count = 0;
+  std::size_t count = 0;
 };
 
 void MultiplyByPowerOfTwo(BigInteger& n, std::int64_t power) {
@@ -29,7 +30,7 @@ void MultiplyByPowerOfTwo(BigInteger& n, std::int64_t power) {
     const int step = power < MaxShiftStep ? static_cast<int>(power) : MaxShiftStep;
     power -= step;
     std::uint64_t carry = 0;
-    for (int i = 0; i < n.count; ++i) {
+    for (std::size_t i = 0; i < n.count; ++i) {
       const std::uint64_t t = (std::uint64_t{n.limb[i]} << step) + carry;
       n.limb[i] = static_cast<std::uint32_t>(t % LimbBase);
       carry = t / LimbBase;
@@ -55,17 +56,17 @@ Digits DigitsOfWide(Wide magnitude) {
   char text[3 * LimbDigits] = {};
   int written =
       static_cast<int>(std::to_chars(text, text + LimbDigits, n.limb[n.count - 1]).ptr - text);
-  const int totalDigits = written + LimbDigits * (n.count - 1);
-  int next = n.count - 2;
-  for (; written <= SignificantDigits && next >= 0; --next, written += LimbDigits) {
-    std::uint32_t value = n.limb[next];
+  const int totalDigits = written + LimbDigits * static_cast<int>(n.count - 1);
+  std::size_t unread = n.count - 1;  // limbs 0 to unread - 1 are not written out yet
+  for (; written <= SignificantDigits && unread > 0; written += LimbDigits) {
+    std::uint32_t value = n.limb[--unread];
     for (int i = LimbDigits - 1; i >= 0; --i, value /= 10)
       text[written + i] = char('0' + value % 10);
   }
   for (int i = written; i <= SignificantDigits; ++i) text[i] = '0';
   bool laterNonZero = false;
   for (int i = SignificantDigits + 1; i < written; ++i) laterNonZero |= text[i] != '0';
-  for (int i = 0; i <= next; ++i) laterNonZero |= n.limb[i] != 0;
+  for (std::size_t i = 0; i < unread; ++i) laterNonZero |= n.limb[i] != 0;
 
   Digits s;
   std::memcpy(s.digit, text, SignificantDigits);

@@ -2,12 +2,12 @@
 // integer arithmetic when 5^|E| fits 64 bits, else through from_chars.
 #include "complex/parse_nearest_double.hpp"
 
-#include <array>
-#include <bit>
 #include <charconv>
+#include <cstddef>
 #include <limits>
 
 #include "complex/double_text.hpp"
+#include "complex/exact_arithmetic.hpp"
 
 namespace zsolve {
 namespace {
@@ -30,19 +30,9 @@ double ScaleByText(std::uint64_t m, std::int64_t exponent) {
 
 #if defined(__SIZEOF_INT128__)
 
-__extension__ typedef unsigned __int128 Uint128;
-
-// M x 10^E = M x 5^E x 2^E, and 5^27 < 2^63 keeps M x 5^E within 128 bits.
-constexpr std::int64_t MaxIntegerPowerOfFive = 27;
-constexpr std::array<std::uint64_t, MaxIntegerPowerOfFive + 1> PowersOfFive = [] {
-  std::array<std::uint64_t, MaxIntegerPowerOfFive + 1> powers{};
-  powers[0] = 1;
-  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = 5 * powers[i - 1];
-  return powers;
-}();
-
+// M x 10^E = M x 5^E x 2^E, and M x 5^E stays within 128 bits while |E| <= MaxPowerOfFive.
 bool IsIntegerScalable(std::int64_t exponent) {
-  return exponent >= -MaxIntegerPowerOfFive && exponent <= MaxIntegerPowerOfFive;
+  return exponent >= -MaxPowerOfFive && exponent <= MaxPowerOfFive;
 }
 
 // (q + f) x 2^binaryExponent, where q has its top bit set and 0 <= f < 1, with f > 0 exactly
@@ -59,8 +49,11 @@ double RoundToDouble(std::uint64_t q, bool inexact, std::int64_t binaryExponent)
   return DoubleOfBits((biased << 52) + (mantissa - (std::uint64_t{1} << 52)) + up);
 }
 
+// m is not zero, so M x 5^E has a set bit and the shift that brings it to the top is below 128.
+// No caller passes zero; should one, the guard gives its value, 0, before any shift.
 double MultiplyExactly(std::uint64_t m, std::int64_t exponent) {
-  Uint128 n = Uint128{m} * PowersOfFive[exponent];
+  Uint128 n = Uint128{m} * PowersOfFive[static_cast<std::size_t>(exponent)];
+  if (n == 0) return 0.0;
   const auto high = static_cast<std::uint64_t>(n >> 64);
   const int shift =
       high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(n));
@@ -71,9 +64,11 @@ double MultiplyExactly(std::uint64_t m, std::int64_t exponent) {
 
 // M / 10^k = M / 5^k x 2^-k. M and 5^k are both shifted to a top bit of 1, and M goes to the
 // high half of the dividend, one bit lower when it is the larger, so that the quotient has
-// exactly 64 bits; the remainder tells whether it is exact.
+// exactly 64 bits; the remainder tells whether it is exact. m is not zero, so its shift is
+// below 64; guarded as in MultiplyExactly.
 double DivideExactly(std::uint64_t m, std::int64_t exponent) {
-  const std::uint64_t power = PowersOfFive[-exponent];
+  if (m == 0) return 0.0;
+  const std::uint64_t power = PowersOfFive[static_cast<std::size_t>(-exponent)];
   const int mShift = std::countl_zero(m);
   const int powerShift = std::countl_zero(power);
   const std::uint64_t numerator = m << mShift;

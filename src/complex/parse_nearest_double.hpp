@@ -11,7 +11,8 @@ inline constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // Any M and E, rounded exactly (in integer arithmetic, or by from_chars), but slower than one
-// IEEE operation. m is not zero; exponents that leave the double range give infinity or zero.
+// IEEE operation. No caller passes a zero m, which gives +0; exponents that leave the double
+// range give infinity or zero.
 double RoundDecimalExactly(std::uint64_t m, std::int64_t exponent);
 
 // m is not zero. Inline because short entries all take the first path, whose cost is one

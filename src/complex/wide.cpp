@@ -13,15 +13,14 @@ namespace {
 // Exponents in the mantissa * 2^exponent form with 0.5 <= |mantissa| < 1.
 constexpr std::int64_t MinNormalExponent = DBL_MIN_EXP;                        // 2^-1022
 constexpr std::int64_t MinSubnormalExponent = DBL_MIN_EXP - DBL_MANT_DIG + 1;  // 2^-1074
-constexpr std::int64_t MaxDoubleExponent = DBL_MAX_EXP;
 
 // Beyond this exponent gap the smaller addend is under a quarter of the larger one's last place
 // (a gap of 55 would do), so the larger addend is the rounded sum; within it, shifting the
 // smaller mantissa by the gap stays exact.
 constexpr std::int64_t MaxAlignGap = 64;
 
-// v is a nonzero double whose rounding already is the rounding of the result.
-Wide Normalized(double v, std::int64_t exponent) {
+// v x 2^exponent, for a nonzero double v whose rounding already is the rounding of the result.
+Wide ScaledWide(double v, std::int64_t exponent) {
   int shift = 0;
   const double mantissa = std::frexp(v, &shift);
   return {mantissa, exponent + shift};
@@ -35,7 +34,7 @@ Wide SignedZero(double signSource) {
 
 Wide WideFromDouble(double x) {
   if (x == 0.0) return {x, 0};
-  return Normalized(x, 0);
+  return ScaledWide(x, 0);
 }
 
 WideComplex WideFromComplex(Complex z) {
@@ -67,7 +66,7 @@ Wide WideAdd(Wide x, Wide y) {
   if (gap > MaxAlignGap) return x;
   const double sum = x.mantissa + std::ldexp(y.mantissa, -static_cast<int>(gap));
   if (sum == 0.0) return {0.0, 0};  // x - x is +0
-  return Normalized(sum, x.exponent);
+  return ScaledWide(sum, x.exponent);
 }
 
 Wide WideSubtract(Wide x, Wide y) {
@@ -81,7 +80,7 @@ Wide WideMultiply(Wide x, Wide y) {
   const double product = x.mantissa * y.mantissa;
   if (product == 0.0) return {product, 0};
   const std::int64_t scale = x.exponent + y.exponent;
-  if (scale >= MinNormalExponent + 1) return Normalized(product, scale);
+  if (scale >= MinNormalExponent + 1) return ScaledWide(product, scale);
   if (scale <= MinSubnormalExponent - 2) return SignedZero(product);  // under 2^-1075
   const int half = static_cast<int>(scale / 2);
   const int rest = static_cast<int>(scale) - half;
@@ -94,7 +93,7 @@ Wide WideDivide(Wide x, Wide y) {
   const double quotient = x.mantissa / y.mantissa;
   if (quotient == 0.0) return {quotient, 0};
   const std::int64_t scale = x.exponent - y.exponent;
-  if (scale >= MinNormalExponent) return Normalized(quotient, scale);
+  if (scale >= MinNormalExponent) return ScaledWide(quotient, scale);
   if (scale <= MinSubnormalExponent - 3) return SignedZero(quotient);  // under 2^-1075
   const int half = static_cast<int>(scale / 2);
   const int rest = half - static_cast<int>(scale);

@@ -5,6 +5,7 @@
 // operation whose double result is finite gives that very double.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 
 #include "complex/complex.hpp"
@@ -18,6 +19,10 @@ struct Wide {
   double mantissa = 0.0;
   std::int64_t exponent = 0;
 };
+
+// Every finite double is below 2^MaxDoubleExponent: as a Wide its exponent is at most this, and
+// a larger exponent lies beyond the double range.
+inline constexpr std::int64_t MaxDoubleExponent = DBL_MAX_EXP;
 
 struct WideComplex {
   Wide re;

@@ -14,15 +14,18 @@
 
 namespace zsolve {
 
+// The buffers hold the longest texts ("%a" writes at most 24 characters), so the counts that
+// snprintf returns tell nothing.
 inline std::string Show(Wide x) {
   char text[64];
-  std::snprintf(text, sizeof text, "%a * 2^%lld", x.mantissa, static_cast<long long>(x.exponent));
+  (void)std::snprintf(text, sizeof text, "%a * 2^%lld", x.mantissa,
+                      static_cast<long long>(x.exponent));
   return text;
 }
 
 inline std::string Show(Complex x) {
   char text[96];
-  std::snprintf(text, sizeof text, "(%a, %a)", x.re, x.im);
+  (void)std::snprintf(text, sizeof text, "(%a, %a)", x.re, x.im);
   return text;
 }
 

@@ -84,9 +84,15 @@ TEST(FormatComplex, UnitImaginaryPartIsExactlyOne) {
 }
 
 TEST(FormatComplex, SignedZerosShowNoSign) {
+  // clang-format off
   const ComplexCase cases[] = {
-      {-0.0, -0.0, "0"}, {-0.0, 0.0, "0"}, {-0.0, 3, "3i"}, {2, -0.0, "2"}, {-2, -0.0, "-2"},
+      {-0.0, -0.0, "0"},
+      {-0.0, 0.0, "0"},
+      {-0.0, 3, "3i"},
+      {2, -0.0, "2"},
+      {-2, -0.0, "-2"},
   };
+  // clang-format on
   for (const ComplexCase& c : cases) ExpectComplex(c);
 }
 

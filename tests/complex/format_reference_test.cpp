@@ -37,7 +37,7 @@ Decimal ExactDecimal(double magnitude) {
   const std::size_t mark = text.find('e');
   Decimal d;
   d.digits = text.substr(0, 1) + text.substr(2, mark - 2);
-  d.e = std::atoi(text.c_str() + mark + 1) + 1;
+  d.e = static_cast<int>(std::strtol(text.c_str() + mark + 1, nullptr, 10)) + 1;
   while (d.digits.back() == '0') d.digits.pop_back();
   return d;
 }
@@ -243,11 +243,14 @@ std::vector<double> Corpus() {
     values.push_back(std::nextafter(x, 0.0));
     values.push_back(std::nextafter(x, 1e300));
   }
-  for (double p = 1e240; p < 1e250; p *= 10) {
+  // 1e240 and its nine products by 10, each rounded, up to about 1e249.
+  double p = 1e240;
+  for (int power = 240; power < 250; ++power) {
     for (double f : {1.0, 2.5, 9.999999999999999}) {
       values.push_back(p * f);
       values.push_back(std::nextafter(p * f, 0.0));
     }
+    p *= 10;
   }
   return values;
 }

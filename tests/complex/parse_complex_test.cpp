@@ -31,48 +31,76 @@ TEST_P(ParseComplexValue, GivesBothComponentsWithTheirSigns) {
   EXPECT_EQ(std::signbit(z.im), std::signbit(c.im)) << "sign of im";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, ParseComplexValue,
-    ::testing::Values(ComplexCase{"3", 3, 0}, ComplexCase{"-1.5", -1.5, 0}, ComplexCase{"", 0, 0},
-                      ComplexCase{"i", 0, 1}, ComplexCase{"-i", 0, -1}, ComplexCase{"2.5i", 0, 2.5},
-                      ComplexCase{"-3i", 0, -3}, ComplexCase{"+4i", 0, 4},
-                      ComplexCase{"1+2i", 1, 2}, ComplexCase{"2-3i", 2, -3},
-                      ComplexCase{"-2-3i", -2, -3}, ComplexCase{"-3+4i", -3, 4},
-                      ComplexCase{"+3+4i", 3, 4}, ComplexCase{"+3-4i", 3, -4},
-                      ComplexCase{"3+.5i", 3, 0.5}, ComplexCase{".5", 0.5, 0},
-                      ComplexCase{"5.", 5, 0}, ComplexCase{"-0.25+1", 0, 0},
-                      ComplexCase{"0.1-0.1i", 0x1.999999999999ap-4, -0x1.999999999999ap-4}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Entries, ParseComplexValue, ::testing::Values(
+    ComplexCase{"3", 3, 0},
+    ComplexCase{"-1.5", -1.5, 0},
+    ComplexCase{"", 0, 0},
+    ComplexCase{"i", 0, 1},
+    ComplexCase{"-i", 0, -1},
+    ComplexCase{"2.5i", 0, 2.5},
+    ComplexCase{"-3i", 0, -3},
+    ComplexCase{"+4i", 0, 4},
+    ComplexCase{"1+2i", 1, 2},
+    ComplexCase{"2-3i", 2, -3},
+    ComplexCase{"-2-3i", -2, -3},
+    ComplexCase{"-3+4i", -3, 4},
+    ComplexCase{"+3+4i", 3, 4},
+    ComplexCase{"+3-4i", 3, -4},
+    ComplexCase{"3+.5i", 3, 0.5},
+    ComplexCase{".5", 0.5, 0},
+    ComplexCase{"5.", 5, 0},
+    ComplexCase{"-0.25+1", 0, 0},
+    ComplexCase{"0.1-0.1i", 0x1.999999999999ap-4, -0x1.999999999999ap-4}));
+// clang-format on
 
 // A piece that is not a number counts as +0, before the sign factor.
-INSTANTIATE_TEST_SUITE_P(PiecesThatAreNotNumbers, ParseComplexValue,
-                         ::testing::Values(ComplexCase{".", 0, 0}, ComplexCase{".i", 0, 0},
-                                           ComplexCase{"5.i", 0, 5}, ComplexCase{"3+.i", 3, 0},
-                                           ComplexCase{"5+", 0, 0}, ComplexCase{"1+2", 0, 0},
-                                           ComplexCase{"+", 0, 0}, ComplexCase{"-", 0, 0},
-                                           // Split at the "+": 3- is not a number.
-                                           ComplexCase{"3-+4i", 0, 4}, ComplexCase{"+i", 0, 0},
-                                           ComplexCase{"1+i", 1, 0}, ComplexCase{"1-i", 1, 0},
-                                           ComplexCase{"-1+2-3i", -1, 0}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(PiecesThatAreNotNumbers, ParseComplexValue, ::testing::Values(
+    ComplexCase{".", 0, 0},
+    ComplexCase{".i", 0, 0},
+    ComplexCase{"5.i", 0, 5},
+    ComplexCase{"3+.i", 3, 0},
+    ComplexCase{"5+", 0, 0},
+    ComplexCase{"1+2", 0, 0},
+    ComplexCase{"+", 0, 0},
+    ComplexCase{"-", 0, 0},
+    // Split at the "+": 3- is not a number.
+    ComplexCase{"3-+4i", 0, 4},
+    ComplexCase{"+i", 0, 0},
+    ComplexCase{"1+i", 1, 0},
+    ComplexCase{"1-i", 1, 0},
+    ComplexCase{"-1+2-3i", -1, 0}));
+// clang-format on
 
 // The sign factor multiplies: with -1 a zero becomes -0, and an empty real piece is a zero too.
-INSTANTIATE_TEST_SUITE_P(SignedZeros, ParseComplexValue,
-                         ::testing::Values(ComplexCase{"-0", -0.0, 0}, ComplexCase{"-.", -0.0, 0},
-                                           ComplexCase{"-0i", 0, -0.0}, ComplexCase{"-.i", 0, -0.0},
-                                           ComplexCase{"0i", 0, 0},
-                                           ComplexCase{"-0-0i", -0.0, -0.0},
-                                           ComplexCase{"-0+0i", -0.0, 0},
-                                           ComplexCase{"--3i", -0.0, -3},
-                                           ComplexCase{"-+3i", -0.0, 3}, ComplexCase{"+-3i", 0, -3},
-                                           ComplexCase{"++3i", 0, 3}, ComplexCase{"-5+-i", -5, 0}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(SignedZeros, ParseComplexValue, ::testing::Values(
+    ComplexCase{"-0", -0.0, 0},
+    ComplexCase{"-.", -0.0, 0},
+    ComplexCase{"-0i", 0, -0.0},
+    ComplexCase{"-.i", 0, -0.0},
+    ComplexCase{"0i", 0, 0},
+    ComplexCase{"-0-0i", -0.0, -0.0},
+    ComplexCase{"-0+0i", -0.0, 0},
+    ComplexCase{"--3i", -0.0, -3},
+    ComplexCase{"-+3i", -0.0, 3},
+    ComplexCase{"+-3i", 0, -3},
+    ComplexCase{"++3i", 0, 3},
+    ComplexCase{"-5+-i", -5, 0}));
+// clang-format on
 
 // Only an exact lower-case "i" is rewritten or makes an imaginary part.
-INSTANTIATE_TEST_SUITE_P(FinalI, ParseComplexValue,
-                         ::testing::Values(ComplexCase{"I", 0, 0}, ComplexCase{"2I", 0, 0},
-                                           ComplexCase{"-I", 0, 0}, ComplexCase{"ii", 0, 0},
-                                           ComplexCase{"+-i", 0, 0},
-                                           ComplexCase{"1.5+2.5i", 1.5, 2.5},
-                                           ComplexCase{"9007199254740993.0001-9007199254740995i",
-                                                       0x1p53, -0x1.0000000000002p+53}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(FinalI, ParseComplexValue, ::testing::Values(
+    ComplexCase{"I", 0, 0},
+    ComplexCase{"2I", 0, 0},
+    ComplexCase{"-I", 0, 0},
+    ComplexCase{"ii", 0, 0},
+    ComplexCase{"+-i", 0, 0},
+    ComplexCase{"1.5+2.5i", 1.5, 2.5},
+    ComplexCase{"9007199254740993.0001-9007199254740995i", 0x1p53, -0x1.0000000000002p+53}));
+// clang-format on
 
 TEST(ParseComplexText, LeavesTheCallersTextAlone) {
   const std::string text = "-2-3i";

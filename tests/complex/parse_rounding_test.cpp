@@ -81,7 +81,7 @@ std::string RandomNumberText(Random& random) {
                           : lengthKind == 2 ? 22 + Below(random, 30)
                                             : 52 + Below(random, 190);
   std::string digits = RandomDigits(random, significant);
-  if (Below(random, 3) == 0) digits[0] = '1' + static_cast<char>(Below(random, 9));
+  if (Below(random, 3) == 0) digits[0] = static_cast<char>('1' + Below(random, 9));
   const int room = 250 - significant;
   const int exponent = Below(random, room + 1) - Below(random, room + 1);
   std::string text = Positional(random, digits, exponent);
@@ -198,6 +198,16 @@ TEST(NearestDouble, MatchesTheExactReferenceOverEveryExponent) {
       EXPECT_TRUE(IsNearestDouble(m, e, NearestDouble(m, e))) << m << "e" << e;
       EXPECT_TRUE(IsNearestDouble(m, e, RoundDecimalExactly(m, e))) << m << "e" << e;
     }
+  }
+}
+
+// No caller passes a zero significand, but one must still come back as +0 from every route,
+// not shift past the width of the integers that scale it.
+TEST(NearestDouble, ZeroSignificandGivesZeroOnEveryRoute) {
+  for (const int e : {-300, -28, -27, -23, -1, 0, 1, 23, 27, 28, 288}) {
+    const double d = RoundDecimalExactly(0, e);
+    EXPECT_EQ(d, 0.0) << "0e" << e;
+    EXPECT_FALSE(std::signbit(d)) << "0e" << e;
   }
 }
 

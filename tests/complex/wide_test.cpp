@@ -26,12 +26,14 @@ struct Operation {
   double (*native)(double, double);
 };
 
+// NOLINTBEGIN(bugprone-easily-swappable-parameters): x op y, in the order the operators read
 const Operation Operations[] = {
     {"add", WideAdd, [](double x, double y) { return x + y; }},
     {"subtract", WideSubtract, [](double x, double y) { return x - y; }},
     {"multiply", WideMultiply, [](double x, double y) { return x * y; }},
     {"divide", WideDivide, [](double x, double y) { return x / y; }},
 };
+// NOLINTEND(bugprone-easily-swappable-parameters)
 
 // Checks one operation on two doubles against the hardware, when the hardware result is finite.
 void ExpectMatchesDouble(const Operation& op, double x, double y) {
@@ -214,6 +216,7 @@ TEST_F(WideRandom, BeyondTheRangeRoundsAsScaledDoublesDo) {
 // Hand-worked roundings far beyond the double range, where the exact value is plain.
 TEST(WideArithmetic, RoundsToEvenBeyondTheRange) {
   const Wide two2000 = {0.5, 2001};
+  // clang-format off
   const struct {
     const char* what;
     Wide actual;
@@ -221,67 +224,50 @@ TEST(WideArithmetic, RoundsToEvenBeyondTheRange) {
   } cases[] = {
       // Above 2^2000 the spacing is 2^1948, below it 2^1947.
       {"half a place up: tie to even", WideAdd(two2000, {0.5, 1948}), two2000},
-      {"just over half a place up",
-       WideAdd(two2000, {0x1.0000000000001p-1, 1948}),
-       {0x1.0000000000001p-1, 2001}},
-      {"tie from an odd neighbour goes up",
-       WideAdd({0x1.0000000000001p-1, 2001}, {0.5, 1948}),
-       {0x1.0000000000002p-1, 2001}},
+      {"just over half a place up", WideAdd(two2000, {0x1.0000000000001p-1, 1948}), {0x1.0000000000001p-1, 2001}},
+      {"tie from an odd neighbour goes up", WideAdd({0x1.0000000000001p-1, 2001}, {0.5, 1948}), {0x1.0000000000002p-1, 2001}},
       {"half a place down: tie to even", WideSubtract(two2000, {0.5, 1947}), two2000},
-      {"just over half a place down",
-       WideSubtract(two2000, {0x1.0000000000001p-1, 1947}),
-       {0x1.fffffffffffffp-1, 2000}},
+      {"just over half a place down", WideSubtract(two2000, {0x1.0000000000001p-1, 1947}), {0x1.fffffffffffffp-1, 2000}},
       {"one place down is exact", WideSubtract(two2000, {0.5, 1948}), {0x1.fffffffffffffp-1, 2000}},
       {"far smaller addend vanishes", WideSubtract(two2000, {0.75, 1900}), two2000},
       {"x - x is +0", WideSubtract({-0.75, 3000}, {-0.75, 3000}), {0.0, 0}},
       {"x + -x is +0", WideAdd({-0.75, 3000}, {0.75, 3000}), {0.0, 0}},
-      {"cancellation is exact",
-       WideSubtract({0x1.0000000000001p-1, 1500}, {0.5, 1500}),
-       {0.5, 1448}},
-      {"square rounds to 53 bits",
-       WideMultiply({0x1.0000000000001p-1, 1001}, {0x1.0000000000001p-1, 1001}),
-       {0x1.0000000000002p-1, 2001}},
-      {"DBL_MAX doubled",
-       WideMultiply(WideFromDouble(DBL_MAX), WideFromDouble(2.0)),
-       {0x1.fffffffffffffp-1, 1025}},
-      {"DBL_MAX plus DBL_MAX",
-       WideAdd(WideFromDouble(DBL_MAX), WideFromDouble(DBL_MAX)),
-       {0x1.fffffffffffffp-1, 1025}},
-      {"huge by tiny back in range",
-       WideMultiply({0.75, 1500}, WideFromDouble(0x1p-1070)),
-       {0.75, 430}},
-      {"huge times zero keeps the sign",
-       WideMultiply({-0.75, 1500}, WideFromDouble(0.0)),
-       {-0.0, 0}},
+      {"cancellation is exact", WideSubtract({0x1.0000000000001p-1, 1500}, {0.5, 1500}), {0.5, 1448}},
+      {"square rounds to 53 bits", WideMultiply({0x1.0000000000001p-1, 1001}, {0x1.0000000000001p-1, 1001}), {0x1.0000000000002p-1, 2001}},
+      {"DBL_MAX doubled", WideMultiply(WideFromDouble(DBL_MAX), WideFromDouble(2.0)), {0x1.fffffffffffffp-1, 1025}},
+      {"DBL_MAX plus DBL_MAX", WideAdd(WideFromDouble(DBL_MAX), WideFromDouble(DBL_MAX)), {0x1.fffffffffffffp-1, 1025}},
+      {"huge by tiny back in range", WideMultiply({0.75, 1500}, WideFromDouble(0x1p-1070)), {0.75, 430}},
+      {"huge times zero keeps the sign", WideMultiply({-0.75, 1500}, WideFromDouble(0.0)), {-0.0, 0}},
       {"huge over huge", WideDivide({0.75, 4000}, {-0.75, 4000}), {-0.5, 1}},
-      {"third beyond the range",
-       WideDivide({0.5, 1101}, WideFromDouble(3.0)),
-       {0x1.5555555555555p-1, 1099}},
+      {"third beyond the range", WideDivide({0.5, 1101}, WideFromDouble(3.0)), {0x1.5555555555555p-1, 1099}},
       // 3 * 2^-1075 lies halfway between 2^-1074 and 2^-1073: even is 2^-1073.
       {"quotient into subnormals, tie", WideDivide({0.75, 1002}, {0.5, 2076}), {0.5, -1072}},
       {"quotient into subnormals", WideDivide({0.625, 1002}, {0.5, 2077}), {0.5, -1073}},
-      {"quotient of exactly half of 2^-1074: tie to zero",
-       WideDivide({0.5, 1000}, {0.5, 2075}),
-       {0.0, 0}},
-      {"quotient just over half of 2^-1074",
-       WideDivide({0x1.0000000000001p-1, 1000}, {0.5, 2075}),
-       {0.5, -1073}},
+      {"quotient of exactly half of 2^-1074: tie to zero", WideDivide({0.5, 1000}, {0.5, 2075}), {0.0, 0}},
+      {"quotient just over half of 2^-1074", WideDivide({0x1.0000000000001p-1, 1000}, {0.5, 2075}), {0.5, -1073}},
       {"quotient under half of 2^-1074", WideDivide({-0.5, 1000}, {0.5, 2076}), {-0.0, 0}},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_TRUE(SameWide(c.actual, c.expected)) << c.what;
 }
 
 TEST(WideAbsLess, ComparesMagnitudes) {
+  // clang-format off
   const struct {
     Wide x;
     Wide y;
     bool less;
   } cases[] = {
-      {{0.0, 0}, {0.5, -1073}, true},   {{-0.0, 0}, {0.0, 0}, false},
-      {{0.5, -1073}, {0.0, 0}, false},  {{-0.75, 5}, {0.5, 6}, true},
-      {{0.5, 6}, {-0.75, 5}, false},    {{-0.75, 5}, {0.875, 5}, true},
-      {{0.875, 5}, {-0.875, 5}, false}, {{0.5, 3000}, {0.5, -3000}, false},
+      {{0.0, 0}, {0.5, -1073}, true},
+      {{-0.0, 0}, {0.0, 0}, false},
+      {{0.5, -1073}, {0.0, 0}, false},
+      {{-0.75, 5}, {0.5, 6}, true},
+      {{0.5, 6}, {-0.75, 5}, false},
+      {{-0.75, 5}, {0.875, 5}, true},
+      {{0.875, 5}, {-0.875, 5}, false},
+      {{0.5, 3000}, {0.5, -3000}, false},
   };
+  // clang-format on
   for (const auto& c : cases)
     EXPECT_EQ(WideAbsLess(c.x, c.y), c.less) << Show(c.x) << " " << Show(c.y);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,22 +103,15 @@ TEST(ReadCoefficients, ZeroFormsAreRefusedForM1AndA1AndSkipA2AndB2) {
        {"0", "-0", "0i", "-0i", "0,0", "", "+", "-", ".", "0+0i", "-.i", "000.000"}) {
     SCOPED_TRACE(std::string("entry \"") + std::string(zero) + '"');
     const EntrySession s = ReadEntries({zero, "1", zero, "1", zero, zero});
-    const std::string z(zero);
-    EXPECT_EQ(s.screen,
-              "Please, enter the equation coefficients:\n"
-              "  m1 ? " +
-                  z +
-                  "\n"
-                  "  m1 ? 1\n"
-                  "  a1 ? " +
-                  z +
-                  "\n"
-                  "  a1 ? 1\n"
-                  "  b1 ? " +
-                  z +
-                  "\n"
-                  "  m2 ? " +
-                  z + "\n");
+    std::ostringstream expected;
+    expected << "Please, enter the equation coefficients:\n"
+             << "  m1 ? " << zero << "\n"
+             << "  m1 ? 1\n"
+             << "  a1 ? " << zero << "\n"
+             << "  a1 ? 1\n"
+             << "  b1 ? " << zero << "\n"
+             << "  m2 ? " << zero << "\n";
+    EXPECT_EQ(s.screen, expected.str());
     ExpectSame(s.m1, {1, 0}, "m1");
     ExpectSame(s.a1, {1, 0}, "a1");
     EXPECT_TRUE(IsZero(s.b1));

@@ -112,6 +112,7 @@ TEST(MainLoop, KeepsStateAcrossPassesAndClearsBeforeEach) {
 TEST(MainLoop, AnyKeyButEscStartsANewEquationWithoutTouchingTheNextEntry) {
   // Keys with a second code: if it leaked, it would be typed into m1 ("K" for Left, "G" for
   // Home) and the entry "2" would be refused or changed.
+  // clang-format off
   const std::string_view keys[] = {
       "x",
       "\x03",
@@ -123,8 +124,7 @@ TEST(MainLoop, AnyKeyButEscStartsANewEquationWithoutTouchingTheNextEntry) {
       "\x1b[H",
       "\x1b[F",
       "\x1bOP",
-      "\x1b"
-      "a",
+      "\033a",  // Alt+a: ESC then "a" (a hex escape would swallow the "a")
       "\x1b[Z",
       "\x1b[3~",
       "\x1b[1~",
@@ -135,6 +135,7 @@ TEST(MainLoop, AnyKeyButEscStartsANewEquationWithoutTouchingTheNextEntry) {
       std::string_view("\0", 1),
       "\xc3\xa9",
   };
+  // clang-format on
   for (const std::string_view key : keys) {
     std::string shown;
     for (const char c : key) shown += std::to_string(static_cast<unsigned char>(c)) + " ";

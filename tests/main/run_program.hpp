@@ -10,10 +10,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "peak_resident.hpp"
 
 namespace zsolve::testing {
 
@@ -25,16 +26,6 @@ struct ProgramRun {
   long peakResidentKiB = -1;  // read when asked for; see RunProgram
 };
 
-// The peak resident size of the program a child became. (The kernel's ru_maxrss would also count
-// the copy of the test that fork made before the exec.)
-inline long PeakResidentKiB(pid_t child) {
-  std::ifstream status("/proc/" + std::to_string(child) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return -1;
-}
-
 // With peakBeforeLastByte, the last byte of the input is held back until the output ends with
 // it; the program's peak memory is read then, while it waits for that byte.
 inline ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& arguments,
@@ -44,7 +35,7 @@ inline ProgramRun RunProgram(const std::string& path, const std::vector<std::str
   ProgramRun run;
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return run;
   // A program that ends before it has read all of its input must not end the test with it.
-  signal(SIGPIPE, SIG_IGN);
+  if (signal(SIGPIPE, SIG_IGN) == SIG_ERR) return run;
   const pid_t child = fork();
   if (child == 0) {
     dup2(in[0], STDIN_FILENO);

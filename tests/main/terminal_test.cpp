@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -132,7 +134,7 @@ std::string FindOnPath(const char* name) {
   const char* path = std::getenv("PATH");
   std::istringstream dirs(path == nullptr ? "" : path);
   for (std::string dir; std::getline(dirs, dir, ':');) {
-    const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+    std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return "";
@@ -264,7 +266,13 @@ class TerminalTest : public ::testing::Test {
   pid_t ProgramPid() { return ChildOf(ChildOf(PanePid())); }
 
   pid_t PanePid() {
-    return std::atoi(Tmux({"display-message", "-p", "-t", "zs", "#{pane_pid}"}).out.c_str());
+    return PidOf(Tmux({"display-message", "-p", "-t", "zs", "#{pane_pid}"}).out);
+  }
+
+  // The number a text starts with, or 0 when it starts with none.
+  static pid_t PidOf(std::string_view text) {
+    pid_t pid = 0;
+    return std::from_chars(text.data(), text.data() + text.size(), pid).ec == std::errc() ? pid : 0;
   }
 
   static pid_t ChildOf(pid_t shell) {
@@ -278,7 +286,7 @@ class TerminalTest : public ::testing::Test {
       char state = 0;
       pid_t parent = 0;
       fields >> state >> parent;
-      if (parent == shell) return std::atoi(entry.path().filename().c_str());
+      if (parent == shell) return PidOf(entry.path().filename().string());
     }
     return 0;
   }
@@ -347,7 +355,7 @@ class TerminalTest : public ::testing::Test {
     std::string last = Capture();
     for (int tries = 0; tries < 40; ++tries) {
       Sleep(100);
-      const std::string now = Capture();
+      std::string now = Capture();
       if (now == last) return now;
       last = now;
     }
@@ -413,14 +421,14 @@ struct VerdictCase {
 
 TEST_F(TerminalTest, ResultLineIsSplitInColourByVerdict) {
   const std::string prompt = InGrey(ClosingPrompt.substr(0, ClosingPrompt.size() - 1));
+  // clang-format off
   const VerdictCase cases[] = {
       {{"1", "1", "-1", "0"}, {"[37]The equation has a unique solution: [92]z = 1", "", prompt}},
-      {{"i", "1", "1", "1", "1", "0"},
-       {"[37]The equation has a unique solution: [92]z = -0.5+0.5i", "", prompt}},
+      {{"i", "1", "1", "1", "1", "0"}, {"[37]The equation has a unique solution: [92]z = -0.5+0.5i", "", prompt}},
       {{"2", "1", "3", "1", "2", "5"}, {"[37]The equation has [92]no solution", prompt, ""}},
-      {{"2", "1", "3", "1", "2", "6"},
-       {"[37]The equation has [92]an infinity of solutions", prompt, ""}},
+      {{"2", "1", "3", "1", "2", "6"}, {"[37]The equation has [92]an infinity of solutions", prompt, ""}},
   };
+  // clang-format on
   for (const VerdictCase& c : cases) {
     SCOPED_TRACE(c.rows[0]);
     Start();
@@ -444,31 +452,21 @@ struct EditCase {
 };
 
 TEST_F(TerminalTest, EditingKeysTypedIntoAnEntry) {
+  // clang-format off
   const EditCase cases[] = {
       {"Home then overwrite", {{"-l", "123"}, {"Home"}, {"-l", "9"}}, "  b1 ? 923", "-923"},
       {"Backspace away from the end", {{"-l", "123"}, {"Left"}, {"BSpace"}}, "  b1 ? 123", "-123"},
       {"Left does not cut the text", {{"-l", "123"}, {"Left"}, {"Left"}}, "  b1 ? 123", "-123"},
-      {"Left, Right and overwrite",
-       {{"-l", "123"}, {"Left"}, {"Left"}, {"Right"}, {"-l", "7"}},
-       "  b1 ? 127",
-       "-127"},
-      {"Home, End, then type",
-       {{"-l", "12"}, {"Home"}, {"End"}, {"-l", "4"}},
-       "  b1 ? 124",
-       "-124"},
+      {"Left, Right and overwrite", {{"-l", "123"}, {"Left"}, {"Left"}, {"Right"}, {"-l", "7"}}, "  b1 ? 127", "-127"},
+      {"Home, End, then type", {{"-l", "12"}, {"Home"}, {"End"}, {"-l", "4"}}, "  b1 ? 124", "-124"},
       {"Backspace at the end", {{"-l", "125"}, {"BSpace"}, {"BSpace"}}, "  b1 ? 1", "-1"},
       {"ESC clears the line", {{"-l", "12"}, {"Escape"}, {"pause"}, {"-l", "5"}}, "  b1 ? 5", "-5"},
-      {"ESC from the middle",
-       {{"-l", "123"}, {"Home"}, {"Escape"}, {"pause"}, {"-l", "6"}},
-       "  b1 ? 6",
-       "-6"},
+      {"ESC from the middle", {{"-l", "123"}, {"Home"}, {"Escape"}, {"pause"}, {"-l", "6"}}, "  b1 ? 6", "-6"},
       {"Ctrl+Y clears the line", {{"-l", "12"}, {"C-y"}, {"-l", "7"}}, "  b1 ? 7", "-7"},
       {"Ctrl+S is Backspace", {{"-l", "12"}, {"C-s"}, {"-l", "4"}}, "  b1 ? 14", "-14"},
-      {"keys without an edit",
-       {{"-l", "3"}, {"Up"}, {"Down"}, {"PageUp"}, {"F5"}, {"C-z"}},
-       "  b1 ? 3",
-       "-3"},
+      {"keys without an edit", {{"-l", "3"}, {"Up"}, {"Down"}, {"PageUp"}, {"F5"}, {"C-z"}}, "  b1 ? 3", "-3"},
   };
+  // clang-format on
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
     Start();
@@ -612,15 +610,17 @@ TEST_P(TerminalIsGivenBack, WithTheSettingsItHadBefore) {
   EXPECT_EQ(ReadSettings("after"), ReadSettings("before"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Endings, TerminalIsGivenBack,
-    ::testing::Values(
-        Ending{"Esc", 0, {"1", "Enter", "1", "Enter", "-1", "Enter", "0", "Enter", "Escape"}, 0},
-        Ending{"BreakKey", 0, {"1", "2", "C-\\"}, 128 + SIGQUIT},
-        Ending{"Sigterm", SIGTERM, {}, 128 + SIGTERM}, Ending{"Sighup", SIGHUP, {}, 128 + SIGHUP},
-        Ending{"Sigint", SIGINT, {}, 128 + SIGINT}, Ending{"Crash", SIGSEGV, {}, 128 + SIGSEGV},
-        Ending{"Abort", SIGABRT, {}, 128 + SIGABRT}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Endings, TerminalIsGivenBack, ::testing::Values(
+    Ending{"Esc", 0, {"1", "Enter", "1", "Enter", "-1", "Enter", "0", "Enter", "Escape"}, 0},
+    Ending{"BreakKey", 0, {"1", "2", "C-\\"}, 128 + SIGQUIT},
+    Ending{"Sigterm", SIGTERM, {}, 128 + SIGTERM},
+    Ending{"Sighup", SIGHUP, {}, 128 + SIGHUP},
+    Ending{"Sigint", SIGINT, {}, 128 + SIGINT},
+    Ending{"Crash", SIGSEGV, {}, 128 + SIGSEGV},
+    Ending{"Abort", SIGABRT, {}, 128 + SIGABRT}),
     [](const ::testing::TestParamInfo<Ending>& ending) { return std::string(ending.param.name); });
+// clang-format on
 
 // Input that ends: the program ends at once with status 0, and the settings are untouched.
 TEST_F(TerminalTest, TerminalIsGivenBackAtTheEndOfPipedInput) {

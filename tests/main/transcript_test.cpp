@@ -61,11 +61,20 @@ std::string TestName(const ::testing::TestParamInfo<const char*>& transcript) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, TranscriptTest,
-                         ::testing::Values("example", "line-ends", "verdicts", "refusals",
-                                           "m2-zero-after-nonzero", "end-in-entry", "end-at-start",
-                                           "end-at-closing-key", "editing", "long-entry"),
-                         TestName);
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Sessions, TranscriptTest, ::testing::Values(
+    "example",
+    "line-ends",
+    "verdicts",
+    "refusals",
+    "m2-zero-after-nonzero",
+    "end-in-entry",
+    "end-at-start",
+    "end-at-closing-key",
+    "editing",
+    "long-entry"),
+    TestName);
+// clang-format on
 
 TEST(CommandLineRun, HelpAndVersionGoToStdoutWithStatusZero) {
   const testing::ProgramRun help = testing::RunProgram(ZSOLVE_PROGRAM, {"--help"}, "");
