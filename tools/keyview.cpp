@@ -31,7 +31,8 @@ int main() {
   const auto read = console.io.read;
   console.io.read = [&bytes, read](unsigned char* buffer, int capacity, int timeoutMs) {
     const int count = read(buffer, capacity, timeoutMs);
-    if (count > 0) bytes.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(count));
+    if (count > 0)
+      bytes.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(count));
     return count;
   };
   WriteLine(console, "Press keys to see their bytes and codes; ESC twice in a row ends.");

@@ -58,6 +58,7 @@ void WriteText(Console& console, std::string_view text) {
   }
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the pieces are drawn in the order given
 void WriteText(Console& console, std::string_view text, std::string_view more) {
   WriteText(console, text);
   WriteText(console, more);

@@ -97,7 +97,8 @@ std::string ReadLine(Console& console) {
         EditWithExtendedKey(console, editor, ReadKey(console));
         break;
       case EnterCode:
-      case LineFeedCode:  // a line feed ends the line as Enter does: scripts and tmux's keypad Enter
+      case LineFeedCode:  // a line feed ends the line as Enter does: scripts and tmux's keypad
+                          // Enter
         WriteLineEnd(console);
         return editor.text;
       case BackspaceCode:

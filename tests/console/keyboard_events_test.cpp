@@ -87,8 +87,9 @@ Events KeypadNumber(const std::string& digits, bool numLock) {
     const int digit = c - '0';
     const KeypadKey& key = KeypadDigits[static_cast<std::size_t>(digit)];
     // With Alt held the console reports no character for the keypad keys.
-    const Events tap = numLock ? Tap(static_cast<std::uint16_t>(VkNumpad0 + digit), key.scan, 0, NumLockOn)
-                               : Tap(key.numLockOffKey, key.scan, 0, 0);
+    const Events tap =
+        numLock ? Tap(static_cast<std::uint16_t>(VkNumpad0 + digit), key.scan, 0, NumLockOn)
+                : Tap(key.numLockOffKey, key.scan, 0, 0);
     events.insert(events.end(), tap.begin(), tap.end());
   }
   return events;

@@ -63,7 +63,8 @@ bool RunWithInput(const std::vector<std::string>& argv, const std::string& input
   for (;;) {
     char buffer[4096];
     ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) finished.output.append(buffer, static_cast<std::size_t>(n));
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+      finished.output.append(buffer, static_cast<std::size_t>(n));
     if (waitpid(child, &finished.status, WNOHANG) == child) break;
     if (steady_clock::now() > deadline) {
       kill(child, SIGKILL);
@@ -75,7 +76,8 @@ bool RunWithInput(const std::vector<std::string>& argv, const std::string& input
   }
   char buffer[4096];
   ssize_t n;
-  while ((n = read(out[0], buffer, sizeof buffer)) > 0) finished.output.append(buffer, static_cast<std::size_t>(n));
+  while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+    finished.output.append(buffer, static_cast<std::size_t>(n));
   close(out[0]);
   return true;
 }

@@ -265,9 +265,7 @@ class TerminalTest : public ::testing::Test {
   // The program: the grandchild of the pane's shell, under the sh that runs it.
   pid_t ProgramPid() { return ChildOf(ChildOf(PanePid())); }
 
-  pid_t PanePid() {
-    return PidOf(Tmux({"display-message", "-p", "-t", "zs", "#{pane_pid}"}).out);
-  }
+  pid_t PanePid() { return PidOf(Tmux({"display-message", "-p", "-t", "zs", "#{pane_pid}"}).out); }
 
   // The number a text starts with, or 0 when it starts with none.
   static pid_t PidOf(std::string_view text) {

@@ -185,7 +185,8 @@ void StartCharacter(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
     if (byte == 0xF4) decoder.highestNext = 0x8F;
   } else {
     // A stray continuation byte or a byte that never starts a character: one key of its own.
-    AppendKeyCodes(decoder.altPrefix ? ExtendedKey(UnknownKeyCode) : KeyValue{NonLatin1Code}, codes);
+    AppendKeyCodes(decoder.altPrefix ? ExtendedKey(UnknownKeyCode) : KeyValue{NonLatin1Code},
+                   codes);
     decoder.phase = KeyDecoderPhase::Ground;
     return;
   }
@@ -210,7 +211,8 @@ void DecodeUtf8(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
   if (--decoder.continuationsLeft > 0) return;
   decoder.phase = KeyDecoderPhase::Ground;
   // Alt with a character that has no PC key of its own.
-  AppendKeyCodes(decoder.altPrefix ? ExtendedKey(UnknownKeyCode) : PlainCharKey(decoder.codePoint), codes);
+  AppendKeyCodes(decoder.altPrefix ? ExtendedKey(UnknownKeyCode) : PlainCharKey(decoder.codePoint),
+                 codes);
 }
 
 void DecodeGround(KeyDecoder& decoder, unsigned char byte, Codes& codes) {

@@ -1,8 +1,6 @@
 // The POSIX edge: standard input and output as the console. It takes raw mode, measures the
 // screen, reads with a time limit, writes whole buffers, and gives the terminal back at every
 // end, signals included. Nothing here decides what a byte means.
-#include "console/edge.hpp"
-
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
@@ -19,6 +17,7 @@
 #include <string_view>
 
 #include "console/console_state.hpp"
+#include "console/edge.hpp"
 
 namespace zsolve {
 
@@ -249,6 +248,7 @@ ConsoleSetup FindSetup() {
 
 // 0 when the time ran out, -1 at the end of the input. Without a time limit it is the read
 // alone: one system call per key. An input that cannot be read ends the run.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the order ConsoleIo::read is called with
 int ReadInput(unsigned char* buffer, int capacity, int timeoutMs) {
   for (;;) {
     if (timeoutMs >= 0) {

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/windows/cell_painter.hpp"
 #include "console/console_state.hpp"
-#include "console/keys/keyboard_events.hpp"
 #include "console/edge.hpp"
+#include "console/keys/keyboard_events.hpp"
+#include "console/windows/cell_painter.hpp"
 
 namespace zsolve {
 
