@@ -12,7 +12,8 @@ Console MakeConsole(const ConsoleSetup& setup, ConsoleIo io) {
   if (console.setup.width < 1) console.setup.width = 80;
   if (console.setup.height < 1) console.setup.height = 25;
   console.io = std::move(io);
-  console.decoder.mode = KeyDecoderMode{setup.utf8Input, setup.plainInput, setup.keyCodeInput};
+  console.decoder.mode =
+      KeyDecoderMode{setup.utf8Input, setup.plainInput, setup.keyCodeInput, setup.terminalFamily};
   console.attribute = setup.startAttribute ? KnownAttribute(*setup.startAttribute) : OwnColours;
   // The terminal shows its start-up colours already: nothing to send for them.
   console.sentAttribute = console.attribute;

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/keys/key_tables.hpp"
+
 namespace zsolve {
 
 inline constexpr std::uint8_t LightGray = 7;
@@ -26,6 +28,8 @@ struct ConsoleSetup {
   // Input gives key codes, not terminal bytes (a console of key events, as on Windows): each
   // passes through the decoder as it is.
   bool keyCodeInput = false;
+  // Whose meaning the bytes have that terminals send differently (TERM tells).
+  TerminalFamily terminalFamily = TerminalFamily::Emulator;
   // The colours at start as an attribute, for a console that can report them. A terminal
   // cannot: without it the terminal's own foreground and background are used.
   std::optional<std::uint8_t> startAttribute;
