@@ -15,8 +15,14 @@ Console MakeConsole(const ConsoleSetup& setup, ConsoleIo io) {
   console.decoder.mode =
       KeyDecoderMode{setup.utf8Input, setup.plainInput, setup.keyCodeInput, setup.terminalFamily};
   console.attribute = setup.startAttribute ? KnownAttribute(*setup.startAttribute) : OwnColours;
+  console.colours = setup.palette ? PaletteColourMap(*setup.palette, console.attribute.bits)
+                                  : TerminalColourMap(setup.terminalColours);
   // The terminal shows its start-up colours already: nothing to send for them.
   console.sentAttribute = console.attribute;
+  for (const char byte : setup.earlyInput) {
+    DecodeByte(console.decoder, static_cast<unsigned char>(byte), console.codes);
+  }
+  console.setup.earlyInput.clear();
   return console;
 }
 
