@@ -13,6 +13,8 @@ inline constexpr double ReadableContrast = 4.5;
 double RelativeLuminance(Rgb colour);
 // (lighter + 0.05) / (darker + 0.05): 1 for a colour on itself, 21 for black on white.
 double ContrastRatio(Rgb a, Rgb b);
+// The same, of two relative luminances.
+double LuminanceContrast(double a, double b);
 // A light background: black stands out on it more than white does.
 bool IsLight(Rgb background);
 

@@ -70,11 +70,13 @@ constexpr std::array<std::array<int, 2>, 8> HueNeighbours = {{
     {8, 0},  // light grey: dark grey, black
 }};
 
-std::uint8_t ReadableIndex(const std::array<Rgb, 16>& palette, int background, int foreground,
+using Luminances = std::array<double, 16>;
+
+std::uint8_t ReadableIndex(const Luminances& luminance, int background, int foreground,
                            int startForeground) {
-  const Rgb behind = palette[static_cast<std::size_t>(background)];
-  const auto readable = [&](int index) {
-    return ContrastRatio(palette[static_cast<std::size_t>(index)], behind) >= ReadableContrast;
+  const auto contrast = [&](int index) {
+    return LuminanceContrast(luminance[static_cast<std::size_t>(index)],
+                             luminance[static_cast<std::size_t>(background)]);
   };
   std::vector<int> order;
   if (foreground == LightGrayIndex) order.push_back(startForeground);
@@ -86,14 +88,11 @@ std::uint8_t ReadableIndex(const std::array<Rgb, 16>& palette, int background, i
   }
   order.push_back(startForeground);
   for (const int index : order) {
-    if (readable(index)) return static_cast<std::uint8_t>(index);
+    if (contrast(index) >= ReadableContrast) return static_cast<std::uint8_t>(index);
   }
   int best = 0;
   for (int index = 1; index < 16; ++index) {
-    if (ContrastRatio(palette[static_cast<std::size_t>(index)], behind) >
-        ContrastRatio(palette[static_cast<std::size_t>(best)], behind)) {
-      best = index;
-    }
+    if (contrast(index) > contrast(best)) best = index;
   }
   return static_cast<std::uint8_t>(best);
 }
@@ -151,10 +150,14 @@ ColourMap PaletteColourMap(const std::array<Rgb, 16>& palette, std::uint8_t star
     colours.onOwnBackground[static_cast<std::size_t>(index)] =
         DrawnColour{DrawnColour::Kind::Palette, static_cast<std::uint8_t>(index), false};
   }
+  Luminances luminance{};
+  for (std::size_t index = 0; index < palette.size(); ++index) {
+    luminance[index] = RelativeLuminance(palette[index]);
+  }
   const int startForeground = startAttribute & 0x0F;
   for (int bits = 0; bits < 256; ++bits) {
     colours.onKnownBackground[static_cast<std::size_t>(bits)] =
-        ReadableIndex(palette, bits >> 4, bits & 0x0F, startForeground);
+        ReadableIndex(luminance, bits >> 4, bits & 0x0F, startForeground);
   }
   return colours;
 }

@@ -258,8 +258,8 @@ TEST(PaletteColourMap, LightConsolesDrawReadableColours) {
 // does, and otherwise is the one of most contrast.
 TEST(PaletteColourMap, EveryCellIsAsReadableAsThePaletteAllows) {
   for (const auto* palette : {&Campbell, &Legacy, &PowerShell}) {
-    for (const std::uint8_t start : {0x07, 0xF0, 0x70, 0x1F, 0x56}) {
-      const ColourMap colours = PaletteColourMap(*palette, start);
+    for (const int start : {0x07, 0xF0, 0x70, 0x1F, 0x56}) {
+      const ColourMap colours = PaletteColourMap(*palette, static_cast<std::uint8_t>(start));
       for (int bits = 0; bits < 256; ++bits) {
         const Rgb background = (*palette)[static_cast<std::size_t>(bits >> 4)];
         double best = 0;
