@@ -22,13 +22,20 @@ std::optional<Rgb> ColourFgBgBackground(std::string_view value) {
   return XtermColour(number);
 }
 
-// Terminals of 8 or 16 colours: the Linux and BSD consoles, and terminal types that say so. Every
-// terminal emulator in use takes 256, whatever its TERM (xterm's own is plain "xterm").
-bool HasOnlySixteenColours(std::string_view term) {
+// The consoles of operating systems and the terminals of old hardware (their TERM names): 16
+// colours at most, a dark background, and no parsing of operating system commands, whose text
+// some of them print (the Linux console does).
+bool IsConsoleOrHardware(std::string_view term) {
   for (const std::string_view prefix : {"linux", "cons", "ansi", "sun", "pcansi"}) {
     if (term.starts_with(prefix)) return true;
   }
-  if (term.size() > 2 && term.starts_with("vt") && term[2] >= '0' && term[2] <= '9') return true;
+  return term.size() > 2 && term.starts_with("vt") && term[2] >= '0' && term[2] <= '9';
+}
+
+// Terminals of 8 or 16 colours: those, and terminal types that say so. Every terminal emulator
+// in use takes 256, whatever its TERM (xterm's own is plain "xterm").
+bool HasOnlySixteenColours(std::string_view term) {
+  if (IsConsoleOrHardware(term)) return true;
   for (const std::string_view suffix : {"-color", "-8color", "-16color", "-mono", "-m"}) {
     if (term.ends_with(suffix)) return true;
   }
@@ -47,7 +54,7 @@ TerminalColours FindTerminalColours(const TerminalFacts& facts) {
 }
 
 bool AsksForBackground(std::string_view term, std::string_view noColour) {
-  return noColour.empty() && !term.starts_with("linux");
+  return noColour.empty() && !IsConsoleOrHardware(term);
 }
 
 }  // namespace zsolve

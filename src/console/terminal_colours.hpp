@@ -27,8 +27,8 @@ struct TerminalFacts {
 TerminalColours FindTerminalColours(const TerminalFacts& facts);
 
 // Whether the background query is worth its round trip: not when no colour is wanted, and not
-// on the Linux console, which would print the query's text as characters and has a dark
-// background in any case.
+// on an operating system's console or an old hardware terminal (TERM linux, cons*, vt100 ...),
+// which may print the query's text as characters and has a dark background in any case.
 bool AsksForBackground(std::string_view term, std::string_view noColour);
 
 }  // namespace zsolve

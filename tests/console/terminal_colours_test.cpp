@@ -100,12 +100,16 @@ TEST(FindTerminalColours, TheReplyThenColourFgBgThenNothing) {
   }
 }
 
-TEST(AsksForBackground, NotWithoutColourNorOnTheLinuxConsole) {
+TEST(AsksForBackground, NotWithoutColourNorOfAConsoleOrOldHardware) {
   EXPECT_TRUE(AsksForBackground("xterm", ""));
+  EXPECT_TRUE(AsksForBackground("xterm-16color", ""));
+  EXPECT_TRUE(AsksForBackground("vte-256color", ""));
   EXPECT_TRUE(AsksForBackground("", ""));
   EXPECT_FALSE(AsksForBackground("xterm", "1"));
   EXPECT_FALSE(AsksForBackground("linux", ""));
   EXPECT_FALSE(AsksForBackground("linux-16color", ""));
+  EXPECT_FALSE(AsksForBackground("cons25", ""));
+  EXPECT_FALSE(AsksForBackground("vt220", ""));
 }
 
 }  // namespace
