@@ -23,6 +23,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
+missing=""
+for tool in Xvfb xdotool import convert script xterm urxvt st mlterm alacritty xfce4-terminal \
+  lxterminal; do
+  command -v "$tool" >/dev/null || missing="$missing $tool"
+done
+if [ -n "$missing" ]; then
+  echo "not installed:$missing: FAILED"
+  exit 1
+fi
 "${CXX:-g++}" -std=c++20 -O2 -o "$work/screen_contrast" "$here/screen_contrast.cpp" || exit 1
 
 # A display of our own, and a home without anyone's settings in it.
