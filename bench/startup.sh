@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up of zsolve beside a static hello that writes the same first screen, in one run: the
-# time from exec to the first screen written, in a pseudo-terminal of 80x25, and the peak
-# resident memory. Targets: at most 1.3 times the hello's time, at most 1.5 MiB.
+# time from exec to the first screen written, in a pseudo-terminal of 80x25 that answers the
+# background query as a terminal does, and the peak resident memory. Targets: at most 1.3 times
+# the hello's time, at most 1.5 MiB.
 # Usage: bench/startup.sh [path/to/zsolve] [runs]     (default: build/zsolve, 2000 runs)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

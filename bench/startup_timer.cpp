@@ -1,6 +1,6 @@
-// Start-up timer for bench/startup.sh: runs a program in a fresh pseudo-terminal of 80x25 and
-// measures the time from just before fork to the arrival of its first screen, and the peak
-// resident memory the kernel counted for it.
+// Start-up timer for bench/startup.sh: runs a program in a fresh pseudo-terminal of 80x25, which
+// answers the start-up queries as a terminal does, and measures the time from just before fork
+// to the arrival of its first screen, and the peak resident memory the kernel counted for it.
 //
 //   startup_timer capture PROGRAM          writes PROGRAM's first screen to stdout
 //   startup_timer compare RUNS SCREEN A B  runs A and B in turn RUNS times each; both must
@@ -64,8 +64,29 @@ Terminal OpenTerminal() {
   return terminal;
 }
 
+// The terminal's side of the queries a program may make at start: the background colour
+// (OSC 11) and the device attributes, answered as xterm answers them, each once, as soon as
+// it has arrived.
+struct QueryAnswers {
+  bool background = false;
+  bool attributes = false;
+};
+
+void AnswerQueries(int master, const std::string& screen, QueryAnswers& answered) {
+  if (!answered.background && screen.find("\x1b]11;?") != std::string::npos) {
+    static const char reply[] = "\x1b]11;rgb:0000/0000/0000\x1b\\";
+    if (write(master, reply, sizeof reply - 1) < 0) std::perror("answer");
+    answered.background = true;
+  }
+  if (!answered.attributes && screen.find("\x1b[c") != std::string::npos) {
+    static const char reply[] = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+    if (write(master, reply, sizeof reply - 1) < 0) std::perror("answer");
+    answered.attributes = true;
+  }
+}
+
 // Reads until `expected` bytes have come (or, with expected 0, until 300 ms pass without any),
-// then ends the program and collects its resource use.
+// answering queries as a terminal does, then ends the program and collects its resource use.
 Run RunOnce(const char* program, std::size_t expected) {
   Run run;
   const Terminal terminal = OpenTerminal();
@@ -89,6 +110,7 @@ Run RunOnce(const char* program, std::size_t expected) {
     _exit(127);
   }
   Clock::time_point last = start;
+  QueryAnswers answered;
   char buffer[65536];
   for (;;) {
     if (expected != 0 && run.screen.size() >= expected) break;
@@ -99,6 +121,7 @@ Run RunOnce(const char* program, std::size_t expected) {
     if (n <= 0) break;
     last = Clock::now();
     run.screen.append(buffer, static_cast<std::size_t>(n));
+    AnswerQueries(master, run.screen, answered);
   }
   run.micros = std::chrono::duration<double, std::micro>(last - start).count();
   // Both programs wait after their screen, so their peak can still be read.

@@ -8,7 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  zsolve::KeyDecoder decoder{{input.ConsumeBool(), input.ConsumeBool()}};
+  zsolve::KeyDecoderMode mode{input.ConsumeBool(), input.ConsumeBool()};
+  mode.family = static_cast<zsolve::TerminalFamily>(input.ConsumeIntegralInRange(0, 2));
+  zsolve::KeyDecoder decoder{mode};
   std::vector<std::uint8_t> codes;
   std::size_t bytes = 0;
   while (input.remaining_bytes() > 0) {

@@ -12,10 +12,17 @@ Console MakeConsole(const ConsoleSetup& setup, ConsoleIo io) {
   if (console.setup.width < 1) console.setup.width = 80;
   if (console.setup.height < 1) console.setup.height = 25;
   console.io = std::move(io);
-  console.decoder.mode = KeyDecoderMode{setup.utf8Input, setup.plainInput, setup.keyCodeInput};
+  console.decoder.mode =
+      KeyDecoderMode{setup.utf8Input, setup.plainInput, setup.keyCodeInput, setup.terminalFamily};
   console.attribute = setup.startAttribute ? KnownAttribute(*setup.startAttribute) : OwnColours;
+  console.colours = setup.palette ? PaletteColourMap(*setup.palette, console.attribute.bits)
+                                  : TerminalColourMap(setup.terminalColours);
   // The terminal shows its start-up colours already: nothing to send for them.
   console.sentAttribute = console.attribute;
+  for (const char byte : setup.earlyInput) {
+    DecodeByte(console.decoder, static_cast<unsigned char>(byte), console.codes);
+  }
+  console.setup.earlyInput.clear();
   return console;
 }
 

@@ -2,12 +2,17 @@
 // Nothing here knows which terminal or operating system lies underneath.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "console/keys/key_tables.hpp"
+#include "console/palette.hpp"
+#include "console/terminal_colours.hpp"
 
 namespace zsolve {
 
@@ -26,9 +31,19 @@ struct ConsoleSetup {
   // Input gives key codes, not terminal bytes (a console of key events, as on Windows): each
   // passes through the decoder as it is.
   bool keyCodeInput = false;
+  // Whose meaning the bytes have that terminals send differently (TERM tells).
+  TerminalFamily terminalFamily = TerminalFamily::Emulator;
   // The colours at start as an attribute, for a console that can report them. A terminal
   // cannot: without it the terminal's own foreground and background are used.
   std::optional<std::uint8_t> startAttribute;
+  // What the palette indices look like, for a console that can report them (Windows); with it
+  // the colours drawn are chosen from it for contrast on the background of each cell.
+  std::optional<std::array<Rgb, 16>> palette;
+  // What a terminal told of its colours; without a palette the colours drawn follow it.
+  TerminalColours terminalColours;
+  // Bytes read before the console was made (keys typed while the start-up queries were being
+  // answered): they are the first input.
+  std::string earlyInput;
 };
 
 // The platform edge, as plain callables so that tests can script them.

@@ -19,6 +19,7 @@ struct Console {
   ConsoleIo io;
   KeyDecoder decoder;
   TextAttribute attribute;  // applies to what is drawn next
+  ColourMap colours;        // how the attribute's colours are drawn here
   // What the terminal has in force; empty when unknown (after it was reset from outside).
   std::optional<TextAttribute> sentAttribute;
   int column = 1;  // of the next character, counting from 1

@@ -18,7 +18,7 @@ bool IsPlain(const Console& console) {
 void SendAttribute(Console& console) {
   if (IsPlain(console)) return;
   if (console.sentAttribute == console.attribute) return;
-  console.output += GraphicRendition(console.attribute);
+  console.output += GraphicRendition(console.attribute, console.colours);
   console.sentAttribute = console.attribute;
 }
 

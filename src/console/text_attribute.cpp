@@ -1,17 +1,122 @@
-// Attribute arithmetic, and PC palette indices as ANSI colours.
+// Attribute arithmetic, and palette indices as the colours a console draws.
 #include "console/text_attribute.hpp"
 
-#include "console/palette.hpp"
+#include <cstddef>
+#include <initializer_list>
+#include <vector>
+
+#include "console/contrast.hpp"
 
 namespace zsolve {
 
 namespace {
+
+constexpr std::uint8_t LightGrayIndex = 7;
 
 // 30-37 and 40-47 for the dark half of the palette, 90-97 and 100-107 for the bright half
 // (xterm, tmux, screen, and the Linux console, which maps the bright foregrounds to bold).
 int ColourParameter(int pcIndex, int darkBase) {
   const int brightBase = darkBase + 60;
   return (pcIndex >= 8 ? brightBase : darkBase) + SwapRedAndBlue(pcIndex & 7);
+}
+
+// On a light background, by PC index: colours of xterm's 256 of the same hue, lighter first,
+// each darker than the last. Cube colours are the same in every terminal that has them.
+const std::vector<int>& LightBackgroundCandidates(int pcIndex) {
+  static const std::array<std::vector<int>, 16> candidates = {{
+      {16},              // black
+      {25, 19, 18, 17},  // blue
+      {28, 22},          // green
+      {30, 24, 23},      // cyan
+      {124, 88},         // red
+      {127, 90, 53},     // magenta
+      {130, 94, 58},     // brown
+      {},                // light grey: the terminal's own
+      {242, 240, 238},   // dark grey
+      {27, 26, 25, 19},  // light blue
+      {28, 22},          // light green
+      {31, 30, 24, 23},  // light cyan
+      {160, 124, 88},    // light red
+      {164, 127, 90},    // light magenta
+      {130, 94, 58},     // yellow
+      {},                // white: the terminal's own
+  }};
+  return candidates[static_cast<std::size_t>(pcIndex)];
+}
+
+constexpr DrawnColour OwnBold{DrawnColour::Kind::Own, 0, true};
+
+DrawnColour OnLightBackground(int pcIndex, Rgb background, bool extendedColours) {
+  const std::vector<int>& candidates = LightBackgroundCandidates(pcIndex);
+  if (candidates.empty()) return DrawnColour{};
+  if (!extendedColours) return OwnBold;
+  for (const int number : candidates) {
+    if (ContrastRatio(XtermColour(number), background) >= ReadableContrast) {
+      return DrawnColour{DrawnColour::Kind::Extended, static_cast<std::uint8_t>(number), false};
+    }
+  }
+  return OwnBold;
+}
+
+// Colours of a neighbouring hue, PC order: blue 1, green 2, cyan 3, red 4, magenta 5, brown 6.
+constexpr std::array<std::array<int, 2>, 8> HueNeighbours = {{
+    {8, 7},  // black: the greys
+    {3, 5},  // blue: cyan, magenta
+    {3, 1},  // green: cyan, blue
+    {1, 2},  // cyan: blue, green
+    {5, 6},  // red: magenta, brown
+    {4, 1},  // magenta: red, blue
+    {4, 5},  // brown: red, magenta
+    {8, 0},  // light grey: dark grey, black
+}};
+
+using Luminances = std::array<double, 16>;
+
+std::uint8_t ReadableIndex(const Luminances& luminance, int background, int foreground,
+                           int startForeground) {
+  const auto contrast = [&](int index) {
+    return LuminanceContrast(luminance[static_cast<std::size_t>(index)],
+                             luminance[static_cast<std::size_t>(background)]);
+  };
+  std::vector<int> order;
+  if (foreground == LightGrayIndex) order.push_back(startForeground);
+  order.push_back(foreground);
+  order.push_back(foreground ^ 8);
+  for (const int neighbour : HueNeighbours[static_cast<std::size_t>(foreground & 7)]) {
+    order.push_back(neighbour & 7);
+    order.push_back(neighbour | 8);
+  }
+  order.push_back(startForeground);
+  for (const int index : order) {
+    if (contrast(index) >= ReadableContrast) return static_cast<std::uint8_t>(index);
+  }
+  int best = 0;
+  for (int index = 1; index < 16; ++index) {
+    if (contrast(index) > contrast(best)) best = index;
+  }
+  return static_cast<std::uint8_t>(best);
+}
+
+void IdentityOnKnownBackground(ColourMap& colours) {
+  for (std::size_t bits = 0; bits < colours.onKnownBackground.size(); ++bits) {
+    colours.onKnownBackground[bits] = static_cast<std::uint8_t>(bits & 0x0F);
+  }
+}
+
+void AppendForeground(std::string& sequence, DrawnColour drawn) {
+  switch (drawn.kind) {
+    case DrawnColour::Kind::Own:
+      break;
+    case DrawnColour::Kind::Palette:
+      sequence += ';';
+      sequence += std::to_string(ColourParameter(drawn.index, 30));
+      break;
+    case DrawnColour::Kind::Extended:
+      sequence += ";38;5;";
+      sequence += std::to_string(drawn.index);
+      break;
+  }
+  if (drawn.bold) sequence += ";1";
 }
 
 }  // namespace
@@ -22,11 +127,50 @@ TextAttribute ApplyTextColor(TextAttribute attribute, std::uint8_t colour) {
   return attribute;
 }
 
-std::string GraphicRendition(TextAttribute attribute) {
+ColourMap TerminalColourMap(const TerminalColours& terminal) {
+  ColourMap colours;
+  IdentityOnKnownBackground(colours);
+  const bool light = terminal.background && IsLight(*terminal.background);
+  for (int index = 0; index < 16; ++index) {
+    DrawnColour& drawn = colours.onOwnBackground[static_cast<std::size_t>(index)];
+    if (!terminal.colour || index == LightGrayIndex) {
+      drawn = DrawnColour{};
+    } else if (light) {
+      drawn = OnLightBackground(index, *terminal.background, terminal.extendedColours);
+    } else {
+      drawn = DrawnColour{DrawnColour::Kind::Palette, static_cast<std::uint8_t>(index), false};
+    }
+  }
+  return colours;
+}
+
+ColourMap PaletteColourMap(const std::array<Rgb, 16>& palette, std::uint8_t startAttribute) {
+  ColourMap colours;
+  for (int index = 0; index < 16; ++index) {
+    colours.onOwnBackground[static_cast<std::size_t>(index)] =
+        DrawnColour{DrawnColour::Kind::Palette, static_cast<std::uint8_t>(index), false};
+  }
+  Luminances luminance{};
+  for (std::size_t index = 0; index < palette.size(); ++index) {
+    luminance[index] = RelativeLuminance(palette[index]);
+  }
+  const int startForeground = startAttribute & 0x0F;
+  for (int bits = 0; bits < 256; ++bits) {
+    colours.onKnownBackground[static_cast<std::size_t>(bits)] =
+        ReadableIndex(luminance, bits >> 4, bits & 0x0F, startForeground);
+  }
+  return colours;
+}
+
+std::string GraphicRendition(TextAttribute attribute, const ColourMap& colours) {
   std::string sequence = "\x1b[0";
   if (!attribute.ownForeground) {
-    sequence += ';';
-    sequence += std::to_string(ColourParameter(attribute.bits & 0x0F, 30));
+    const int foreground = attribute.bits & 0x0F;
+    const DrawnColour drawn = attribute.ownBackground
+                                  ? colours.onOwnBackground[static_cast<std::size_t>(foreground)]
+                                  : DrawnColour{DrawnColour::Kind::Palette,
+                                                colours.onKnownBackground[attribute.bits], false};
+    AppendForeground(sequence, drawn);
   }
   if (!attribute.ownBackground) {
     const int background = ((attribute.bits >> 4) & 7) | ((attribute.bits & 0x80) ? 8 : 0);

@@ -1,8 +1,13 @@
-// The colours in force: the 8-bit attribute of a PC text screen, and its escape sequence.
+// The colours in force: the 8-bit attribute of a PC text screen, how its colours are drawn on
+// the console at hand, and the escape sequence that puts them in force.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+
+#include "console/palette.hpp"
+#include "console/terminal_colours.hpp"
 
 namespace zsolve {
 
@@ -27,8 +32,42 @@ constexpr TextAttribute KnownAttribute(std::uint8_t bits) {
 // keeps its colour and loses its intensity (a background of the terminal's own stays so).
 TextAttribute ApplyTextColor(TextAttribute attribute, std::uint8_t colour);
 
+// What a palette foreground is drawn as.
+struct DrawnColour {
+  enum class Kind : std::uint8_t {
+    Own,       // the terminal's own foreground (SGR 39)
+    Palette,   // the palette colour of that PC index (30-37, 90-97)
+    Extended,  // one of xterm's 256 colours (38;5;n)
+  };
+  Kind kind = Kind::Own;
+  std::uint8_t index = 0;
+  bool bold = false;  // told apart from the text around it by weight alone
+  friend bool operator==(const DrawnColour&, const DrawnColour&) = default;
+};
+
+// How each foreground is drawn on the console's background, chosen once at start so that every
+// character reaches ReadableContrast on it.
+struct ColourMap {
+  std::array<DrawnColour, 16> onOwnBackground;  // by foreground, on the terminal's own background
+  std::array<std::uint8_t, 256> onKnownBackground;  // by attribute: the foreground index drawn
+};
+
+// For a terminal. LightGray, the text colour, is the terminal's own foreground on its own
+// background: readable by the user's own choice, and on a PC console exactly light grey on
+// black. On a dark background the other colours are the palette's; on a light one each is the
+// first of a few darker colours of its hue from the 256-colour cube that reaches the contrast
+// on that background (the terminal's own foreground in bold when none does, or when the
+// terminal has 16 colours only). Without colour (NO_COLOR) everything is the terminal's own.
+ColourMap TerminalColourMap(const TerminalColours& terminal);
+
+// For a console whose attribute and palette are known (Windows): each foreground on each
+// background is, of the palette's colours, the first that reaches the contrast of: LightGray as
+// the console's start-up foreground, the colour itself, its other intensity, its neighbours in
+// hue, the start-up foreground; else the one of most contrast.
+ColourMap PaletteColourMap(const std::array<Rgb, 16>& palette, std::uint8_t startAttribute);
+
 // The SGR sequence that puts the attribute in force from any state; it starts with a reset,
 // since the Linux console keeps the intensity of a bright foreground across later colours.
-std::string GraphicRendition(TextAttribute attribute);
+std::string GraphicRendition(TextAttribute attribute, const ColourMap& colours);
 
 }  // namespace zsolve

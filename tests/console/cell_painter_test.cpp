@@ -201,8 +201,9 @@ TEST(CellPainter, ReadsBackEveryAttributeTheCoreSends) {
   for (int bits = 0; bits < 256; ++bits) {
     CellPainter painter = MakeCellPainter(80, 25, 0x07);
     const auto attribute = static_cast<std::uint8_t>(bits);
+    const ColourMap asked = TerminalColourMap(TerminalColours{});
     const std::vector<PaintOp> ops =
-        Paint(painter, GraphicRendition(KnownAttribute(attribute)) + "x");
+        Paint(painter, GraphicRendition(KnownAttribute(attribute), asked) + "x");
     ASSERT_EQ(ops.size(), 1u);
     EXPECT_EQ(ops[0].attribute, attribute) << "attribute " << bits;
   }

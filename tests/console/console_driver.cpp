@@ -1,6 +1,6 @@
 // A small program of the console alone, for the tests in a real terminal: it reads lines and
 // runs the command each names, through the six operations and the POSIX edge.
-//   colours  draws "yellow", "green" and "grey" in those colours
+//   colours  draws "grey", "yellow" and "green" in those colours
 //   wrap     a line as wide as the screen, then a line end, then "after"
 //   size     the screen area as measured at start
 //   clear    ClearScreen
@@ -29,13 +29,14 @@ void WritePid(const char* path) {
   std::fclose(file);
 }
 
+// Light grey is the terminal's own foreground: green, last, is a colour left in force.
 void ShowColours(Console& console) {
+  SetTextColor(console, LightGray);
+  WriteText(console, "grey");
   SetTextColor(console, Yellow);
   WriteText(console, "yellow");
   SetTextColor(console, LightGreen);
-  WriteText(console, "green");
-  SetTextColor(console, LightGray);
-  WriteLine(console, "grey");
+  WriteLine(console, "green");
 }
 
 [[noreturn]] void ShowKeysUntilEscape(Console& console) {

@@ -303,11 +303,9 @@ TEST(KeyDecoderTest, UnknownSequenceIsOneExtendedKey) {
   const std::string longSequence =
       "\x1b[" + std::string(500, '7') + ";" + std::string(500, '1') + "~";
   const std::vector<std::string> unknown = {
-      "\x1b[99~",      "\x1b[1;5X",  "\x1b[?1;2c",
-      "\x1b[>0;95;0c", "\x1b[1 q",   "\x1b[1;2;3;4;5;6;7A",
-      "\x1b[12;5;6~",  "\x1b[27;5~", "\x1b[5;3R",
-      "\x1bOz",        "\x1b[[Z",    "\x1b[1;2$y",
-      "\x1b[2?3A",     "\x1b[1 2A",  longSequence,
+      "\x1b[99~",     "\x1b[1;5X",  "\x1b[5P",    "\x1b[3J", "\x1b[1 q", "\x1b[1;2;3;4;5;6;7A",
+      "\x1b[12;5;6~", "\x1b[27;5~", "\x1b[5;3R",  "\x1bOz",  "\x1b[[Z",  "\x1b[1;2$y",
+      "\x1b[2?3A",    "\x1b[1 2A",  longSequence,
   };
   for (const std::string& bytes : unknown) {
     EXPECT_EQ(Decode(bytes + "a"), (Codes{0, 255, 'a'})) << Hex(bytes);
@@ -341,6 +339,100 @@ TEST(KeyDecoderTest, EventsThatAreNotKeysAreDropped) {
           {"\x1b[M\x1b[Aa", {'a'}, "raw mouse bytes may look like anything"},
           {"\x1b[32;10;5Ma", {'a'}, "urxvt mouse report"},
           {"\x1b[200~xy\x1b[201~", {'x', 'y'}, "pasted text keeps its characters"},
+          {"\x1b[?62;22ca", {'a'}, "a reply to the device attributes query"},
+          {"\x1b[>0;95;0ca", {'a'}, "a reply to the secondary query"},
+          {"\x1b[?1;2$ya", {'a'}, "any marked sequence is a report"},
+      },
+      Terminal);
+}
+
+// An operating system command (ESC ] then a digit) is a reply, such as the background colour
+// asked for at start: consumed to its BEL or ESC \, however it arrives, and never a key.
+TEST(KeyDecoderTest, CommandStringsAreDropped) {
+  ExpectDecodes(
+      {
+          {"\x1b]11;rgb:ffff/ffff/ffff\x1b\\a", {'a'}, "ended by ESC \\"},
+          {"\x1b]11;rgb:0000/0000/0000\x07"
+           "b",
+           {'b'},
+           "ended by BEL"},
+          {"\x1b]11;rgb:1d1d/1f1f/2121\x1b\\\x1b[?6c\x1b[D", {0, 75}, "reply, reply, key"},
+          {"\x1b]10;\xc3\xa9\x1b\\a", {'a'}, "any byte inside"},
+          {"\x1b]11;rgb:ff\ra", {13, 'a'}, "a control byte ends it and is a key"},
+          {"\x1b]11;rgb:ff\x1b[Aa", {0, 72, 'a'}, "an ESC ends it and starts what follows"},
+          {"\x1b]a", {0, 27, 'a'}, "ESC ] then no digit: Alt+], then the key"},
+          {"\x1b]\x1b[A", {0, 27, 0, 72}, "Alt+], then Up"},
+      },
+      Terminal);
+  KeyDecoder decoder{Terminal};
+  EXPECT_TRUE(Feed(decoder, "\x1b]11;rgb:ff").empty());
+  EXPECT_TRUE(IsAwaitingMore(decoder)) << "a reply split across reads is held";
+  EXPECT_TRUE(Feed(decoder, "ff/ffff/ffff\x1b").empty());
+  EXPECT_EQ(Feed(decoder, "\\a"), Codes{'a'});
+  EXPECT_TRUE(Feed(decoder, "\x1b]11;rg").empty());
+  EXPECT_TRUE(Timeout(decoder).empty()) << "a reply cut off by the wait is still no key";
+  EXPECT_EQ(Feed(decoder, "b"), Codes{'b'});
+  EXPECT_EQ(Decode("\x1b]11;x\x07", Pipe), (Codes{27, ']', '1', '1', ';', 'x', 7}))
+      << "from a pipe ESC is a key and so is every byte after it";
+}
+
+// The same bytes from different terminals: what each terminal means by them.
+TEST(KeyDecoderTest, TerminalFamiliesDisagree) {
+  KeyDecoderMode emulator = Terminal;
+  KeyDecoderMode multiplexer = Terminal;
+  multiplexer.family = TerminalFamily::Multiplexer;
+  KeyDecoderMode st = Terminal;
+  st.family = TerminalFamily::St;
+  struct FamilyCase {
+    std::string_view bytes;
+    Codes emulator, multiplexer, st;
+    const char* what;
+  };
+  const std::vector<FamilyCase> cases = {
+      {"\x1bOp", {0, 82}, {'0'}, {0, 82}, "keypad 0: Insert with Num Lock off, tmux's digit"},
+      {"\x1bOq", {0, 79}, {'1'}, {0, 79}, "keypad 1: End"},
+      {"\x1bOr", {0, 80}, {'2'}, {0, 80}, "keypad 2: Down"},
+      {"\x1bOs", {0, 81}, {'3'}, {0, 81}, "keypad 3: Page Down"},
+      {"\x1bOt", {0, 75}, {'4'}, {0, 75}, "keypad 4: Left"},
+      {"\x1bOu", {0, 76}, {'5'}, {0, 76}, "keypad 5: the centre key"},
+      {"\x1bOv", {0, 77}, {'6'}, {0, 77}, "keypad 6: Right"},
+      {"\x1bOw", {0, 71}, {'7'}, {0, 71}, "keypad 7: Home"},
+      {"\x1bOx", {0, 72}, {'8'}, {0, 72}, "keypad 8: Up"},
+      {"\x1bOy", {0, 73}, {'9'}, {0, 73}, "keypad 9: Page Up"},
+      {"\x1bOn", {0, 83}, {'.'}, {0, 83}, "keypad point: Delete"},
+      {"\x1bO5t", {0, 115}, {'4'}, {0, 115}, "Ctrl+keypad 4"},
+      {"\x1b[Ma", {}, {}, {0, 147, 'a'}, "st's Ctrl+Delete, a mouse report elsewhere"},
+  };
+  for (const FamilyCase& c : cases) {
+    EXPECT_EQ(Decode(c.bytes, emulator), c.emulator) << c.what;
+    EXPECT_EQ(Decode(c.bytes, multiplexer), c.multiplexer) << c.what;
+    EXPECT_EQ(Decode(c.bytes, st), c.st) << c.what;
+  }
+  EXPECT_EQ(TerminalFamilyOf("tmux-256color"), TerminalFamily::Multiplexer);
+  EXPECT_EQ(TerminalFamilyOf("screen"), TerminalFamily::Multiplexer);
+  EXPECT_EQ(TerminalFamilyOf("screen.xterm-256color"), TerminalFamily::Multiplexer);
+  EXPECT_EQ(TerminalFamilyOf("st-256color"), TerminalFamily::St);
+  EXPECT_EQ(TerminalFamilyOf("st"), TerminalFamily::St);
+  EXPECT_EQ(TerminalFamilyOf("stterm"), TerminalFamily::Emulator);
+  EXPECT_EQ(TerminalFamilyOf("xterm-256color"), TerminalFamily::Emulator);
+  EXPECT_EQ(TerminalFamilyOf(""), TerminalFamily::Emulator);
+}
+
+// st sends its editing keys as the editing functions they stand for; no other terminal sends
+// these bytes for a key, so they mean st's keys under any TERM.
+TEST(KeyDecoderTest, StEditingFunctions) {
+  ExpectDecodes(
+      {
+          {"\x1b[4h", {0, 82}, "Insert"},
+          {"\x1b[4l", {0, 82}, "Shift+Insert"},
+          {"\x1b[L", {0, 146}, "Ctrl+Insert"},
+          {"\x1b[P", {0, 83}, "Delete"},
+          {"\x1b[2K", {0, 83}, "Shift+Delete"},
+          {"\x1b[K", {0, 79}, "Shift+End"},
+          {"\x1b[J", {0, 117}, "Ctrl+End"},
+          {"\x1b[2J", {0, 71}, "Shift+Home"},
+          {"\x1b[1;2P", {0, 84}, "while ESC [ 1 ; m P stays xterm's modified F1"},
+          {"\x1b[3h", {0, 255}, "another mode is no key"},
       },
       Terminal);
 }
@@ -456,7 +548,8 @@ TEST(KeyDecoderTest, PipeCarriageReturnLineFeedAcrossReads) {
 // would alone: the decoder always recovers.
 TEST(KeyDecoderTest, RandomInputAlwaysRecovers) {
   const std::string alphabet =
-      std::string("\x1b\x1b\x1b[[O;0123456789~ABCDHPZamu$^@<?\r\n\x7f\xc3\xa9\xe2\x82\xff") + '\0';
+      std::string("\x1b\x1b\x1b[[O];0123456789~ABCDHPZamu$^@<?\r\n\x7f\x07\\\xc3\xa9\xe2\x82\xff") +
+      '\0';
   std::mt19937 random(20240611);
   for (const KeyDecoderMode mode : {Terminal, Latin1Terminal, Pipe}) {
     for (int run = 0; run < 3000; ++run) {

@@ -1,5 +1,6 @@
-// Every key recorded in keys.tsv (what xterm, tmux and tmux inside xterm sent for it) decodes
-// to the codes the table gives for those bytes.
+// Every key recorded in keys.tsv (what xterm, tmux and tmux inside xterm sent for it) and in
+// keys-more.tsv (rxvt-unicode, st, mlterm, alacritty and two VTE terminals) decodes to the codes
+// the table gives for those bytes, told the kind of terminal by the TERM it was recorded under.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/keys/key_decoder.hpp"
@@ -17,14 +19,15 @@ namespace {
 using Codes = std::vector<std::uint8_t>;
 
 struct KeyRow {
+  const char* file = "";
   int line = 0;
   std::string terminal, mode, term, key, bytesHex, codesText, intended, basis;
   std::string bytes;
 };
 
 std::string Describe(const KeyRow& row) {
-  return "keys.tsv line " + std::to_string(row.line) + ": " + row.terminal + " " + row.mode +
-         " \"" + row.key + "\" " + row.bytesHex + " -> " + row.codesText;
+  return std::string(row.file) + " line " + std::to_string(row.line) + ": " + row.terminal + " " +
+         row.mode + " \"" + row.key + "\" " + row.bytesHex + " -> " + row.codesText;
 }
 
 std::vector<std::string> SplitFields(const std::string& text, char separator) {
@@ -67,8 +70,8 @@ std::optional<Codes> ParseCodes(const std::string& text) {
   return ParseCodeList(text);
 }
 
-std::vector<KeyRow> LoadKeyRows() {
-  std::ifstream in(ZSOLVE_TEST_DATA "/keys.tsv");
+std::vector<KeyRow> LoadKeyRows(const char* file) {
+  std::ifstream in(std::string(ZSOLVE_TEST_DATA "/") + file);
   std::vector<KeyRow> rows;
   std::string line;
   bool header = true;
@@ -80,10 +83,10 @@ std::vector<KeyRow> LoadKeyRows() {
     }
     const std::vector<std::string> fields = SplitFields(line, '\t');
     if (fields.size() != 8) {
-      ADD_FAILURE() << "keys.tsv line " << number << " has " << fields.size() << " fields";
+      ADD_FAILURE() << file << " line " << number << " has " << fields.size() << " fields";
       continue;
     }
-    KeyRow row{number,    fields[0], fields[1], fields[2], fields[3],
+    KeyRow row{file,      number,    fields[0], fields[1], fields[2], fields[3],
                fields[4], fields[5], fields[6], fields[7], {}};
     const std::optional<std::string> bytes = ParseHex(row.bytesHex);
     if (!bytes || bytes->empty()) {
@@ -96,9 +99,11 @@ std::vector<KeyRow> LoadKeyRows() {
   return rows;
 }
 
+// The terminal is told apart by its TERM, as the program tells it.
 KeyDecoderMode ModeOf(const KeyRow& row) {
   KeyDecoderMode mode;
   mode.utf8 = row.mode != "default-Clocale";  // every other mode ran under C.UTF-8
+  mode.family = TerminalFamilyOf(row.term);
   return mode;
 }
 
@@ -130,7 +135,11 @@ const Correction* FindCorrection(const KeyRow& row) {
 
 class KeyTableTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { rows_ = new std::vector<KeyRow>(LoadKeyRows()); }
+  static void SetUpTestSuite() {
+    rows_ = new std::vector<KeyRow>(LoadKeyRows("keys.tsv"));
+    const std::vector<KeyRow> more = LoadKeyRows("keys-more.tsv");
+    rows_->insert(rows_->end(), more.begin(), more.end());
+  }
   static void TearDownTestSuite() {
     delete rows_;
     rows_ = nullptr;
@@ -143,14 +152,28 @@ class KeyTableTest : public ::testing::Test {
 
 std::vector<KeyRow>* KeyTableTest::rows_ = nullptr;
 
-TEST_F(KeyTableTest, TableIsRead) {
-  // Every terminal and mode the recording covers is present.
-  ASSERT_GE(Rows().size(), 900u);
-  for (const char* mode : {"default", "app", "metaesc", "mok1", "default-Clocale",
-                           "default-tmux256", "mok1-extkeys"}) {
-    bool found = false;
-    for (const KeyRow& row : Rows()) found = found || row.mode == mode;
-    EXPECT_TRUE(found) << mode;
+bool HasRow(const std::vector<KeyRow>& rows, std::string_view file, std::string_view terminal,
+            std::string_view mode) {
+  for (const KeyRow& row : rows) {
+    if (row.file == file && row.terminal == terminal && row.mode == mode) return true;
+  }
+  return false;
+}
+
+TEST_F(KeyTableTest, TablesAreRead) {
+  // Every terminal and mode the recordings cover is present.
+  ASSERT_GE(Rows().size(), 2000u);
+  for (const char* mode : {"default", "app", "metaesc", "mok1", "default-Clocale"}) {
+    EXPECT_TRUE(HasRow(Rows(), "keys.tsv", "xterm", mode)) << mode;
+  }
+  for (const char* mode : {"default", "app", "default-tmux256", "mok1-extkeys"}) {
+    EXPECT_TRUE(HasRow(Rows(), "keys.tsv", "tmux", mode)) << mode;
+  }
+  for (const char* terminal :
+       {"urxvt", "st", "mlterm", "alacritty", "xfce4-terminal", "lxterminal"}) {
+    for (const char* mode : {"default", "app"}) {
+      EXPECT_TRUE(HasRow(Rows(), "keys-more.tsv", terminal, mode)) << terminal << " " << mode;
+    }
   }
 }
 

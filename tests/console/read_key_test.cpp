@@ -43,6 +43,21 @@ TEST(ReadKey, OneReadMayHoldSeveralKeys) {
   EXPECT_EQ(terminal.readTimeouts.size(), 1u);
 }
 
+// Keys typed while the start-up replies were awaited come first, in order, before anything is
+// read; a key they end in the middle of is completed by the first read, and a reply that
+// arrives after them is dropped.
+TEST(ReadKey, KeysTypedBeforeTheConsoleWasMadeComeFirst) {
+  ScriptedTerminal terminal;
+  terminal.input = {"[D", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\\x1b[?62;22c", "x"};
+  ConsoleSetup setup = TerminalSetup();
+  setup.earlyInput = "12\x1b";
+  Console console = MakeConsole(setup, terminal.Io());
+  EXPECT_EQ(ReadKey(console), '1');
+  EXPECT_EQ(ReadKey(console), '2');
+  EXPECT_TRUE(terminal.readTimeouts.empty());
+  EXPECT_EQ(ReadCodes(console, 3), (std::vector<int>{0, 75, 'x'}));
+}
+
 // An arrow whose bytes arrive in two reads is still an arrow: the rest is waited for.
 TEST(ReadKey, SequenceSplitBetweenReadsIsCompletedByTheNext) {
   ScriptedTerminal terminal;

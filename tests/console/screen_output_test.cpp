@@ -2,6 +2,9 @@
 // that replays the bytes the console writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <string>
 
 #include "console/console.hpp"
@@ -135,7 +138,49 @@ TEST_F(SmallTerminal, ColoursAreSentOnlyWhenTheAttributeChanged) {
   SetTextColor(console, LightGray);
   WriteText(console, "d");
   Flush();
-  EXPECT_EQ(terminal.AllWritten(), "\x1b[0;93mabc\x1b[0;37md");
+  EXPECT_EQ(terminal.AllWritten(), "\x1b[0;93mabc\x1b[0md");
+}
+
+// The colours drawn are chosen at start for the background the terminal has: on a light one
+// the heading's yellow is a darker colour; light grey is the terminal's own on any.
+TEST(TerminalColours, ColoursDrawnFollowTheBackground) {
+  for (const bool light : {false, true}) {
+    ScriptedTerminal terminal;
+    ConsoleSetup setup = TerminalSetup();
+    setup.terminalColours.background = light ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+    Console console = MakeConsole(setup, terminal.Io());
+    SetTextColor(console, Yellow);
+    WriteText(console, "a");
+    SetTextColor(console, LightGray);
+    WriteText(console, "b");
+    FlushOutput(console);
+    EXPECT_EQ(terminal.AllWritten(), light ? "\x1b[0;38;5;130ma\x1b[0mb" : "\x1b[0;93ma\x1b[0mb");
+  }
+}
+
+// A console that reports its palette (Windows) draws each colour so that it reads on the
+// background of its cell: black on bright white becomes black on light grey after the first
+// colour, and yellow there is drawn in the palette's magenta.
+TEST(TerminalColours, AKnownPaletteIsDrawnForContrast) {
+  ScriptedTerminal terminal;
+  ConsoleSetup setup = TerminalSetup();
+  setup.startAttribute = 0xF0;
+  std::array<Rgb, 16> palette{};
+  const Rgb campbell[16] = {
+      {0x0c, 0x0c, 0x0c}, {0x00, 0x37, 0xda}, {0x13, 0xa1, 0x0e}, {0x3a, 0x96, 0xdd},
+      {0xc5, 0x0f, 0x1f}, {0x88, 0x17, 0x98}, {0xc1, 0x9c, 0x00}, {0xcc, 0xcc, 0xcc},
+      {0x76, 0x76, 0x76}, {0x3b, 0x78, 0xff}, {0x16, 0xc6, 0x0c}, {0x61, 0xd6, 0xd6},
+      {0xe7, 0x48, 0x56}, {0xb4, 0x00, 0x9e}, {0xf9, 0xf1, 0xa5}, {0xf2, 0xf2, 0xf2},
+  };
+  std::copy(std::begin(campbell), std::end(campbell), palette.begin());
+  setup.palette = palette;
+  Console console = MakeConsole(setup, terminal.Io());
+  SetTextColor(console, Yellow);
+  WriteText(console, "a");
+  SetTextColor(console, LightGray);
+  WriteText(console, "b");
+  FlushOutput(console);
+  EXPECT_EQ(terminal.AllWritten(), "\x1b[0;35;47ma\x1b[0;30;47mb");
 }
 
 TEST_F(SmallTerminal, NothingIsSentBeforeAFlushAndAFlushIsOneWrite) {

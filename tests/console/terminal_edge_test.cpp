@@ -235,10 +235,10 @@ TEST_F(TmuxPane, DrawsColoursWrapsAndReadsRawKeys) {
   Type("size");
   ASSERT_TRUE(WaitFor("80x25"));
   Type("colours");
-  ASSERT_TRUE(WaitFor("yellowgreengrey"));
+  ASSERT_TRUE(WaitFor("greyyellowgreen"));
   const std::string coloured = Screen(true);
-  EXPECT_NE(coloured.find("\x1b[93myellow\x1b[92mgreen\x1b[37mgrey"), std::string::npos)
-      << coloured;
+  EXPECT_NE(coloured.find("grey\x1b[93myellow\x1b[92mgreen"), std::string::npos) << coloured;
+  EXPECT_EQ(RenditionBefore(coloured, "grey"), "(none)") << "grey is the terminal's own";
   EXPECT_EQ(RenditionBefore(coloured, "driver ready"), "(none)");
   Type("wrap");
   ASSERT_TRUE(WaitFor("after"));
@@ -271,7 +271,7 @@ TEST_F(TmuxPane, GivenBackAfterEscape) {
 TEST_F(TmuxPane, GivenBackOnTheBreakKey) {
   StartDriver();
   Type("colours");
-  ASSERT_TRUE(WaitFor("yellowgreengrey"));
+  ASSERT_TRUE(WaitFor("greyyellowgreen"));
   Keys({"C-\\"});
   ExpectEndedWith(128 + SIGQUIT);
 }
@@ -293,7 +293,7 @@ TEST_F(TmuxPane, GivenBackOnSignalsFromOutside) {
   for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
     StartDriver();
     Type("colours");
-    ASSERT_TRUE(WaitFor("yellowgreengrey"));
+    ASSERT_TRUE(WaitFor("greyyellowgreen"));
     kill(pid_, signal);
     ExpectEndedWith(128 + signal);
     Type("clear");  // the next run starts on a clean screen
@@ -305,8 +305,8 @@ TEST_F(TmuxPane, GivenBackOnSignalsFromOutside) {
 // (Ctrl+c is a key again) and so are the colours in force.
 TEST_F(TmuxPane, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   StartDriver();
-  Type("colours");  // leaves light grey in force
-  ASSERT_TRUE(WaitFor("yellowgreengrey"));
+  Type("colours");  // leaves light green in force
+  ASSERT_TRUE(WaitFor("greyyellowgreen"));
   kill(pid_, SIGTSTP);
   ASSERT_TRUE(WaitUntil([&] { return IsStopped(); }));
   EXPECT_EQ(SettingsNow(), ReadFile(dir_ / "before"));
@@ -314,7 +314,7 @@ TEST_F(TmuxPane, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   ASSERT_TRUE(WaitUntil([&] { return !IsStopped(); }));
   Tmux({"send-keys", "-t", "edge", "-l", "after"});
   ASSERT_TRUE(WaitFor("after"));
-  EXPECT_EQ(RenditionBefore(Screen(true), "after"), "\x1b[37m") << Screen(true);
+  EXPECT_EQ(RenditionBefore(Screen(true), "after"), "\x1b[92m") << Screen(true);
   Keys({"Enter"});
   Type("keys");
   ASSERT_TRUE(WaitFor("key?"));
@@ -385,7 +385,7 @@ TEST_F(TmuxPane, DumbTerminalGetsPlainOutput) {
   ASSERT_NE(end, std::string::npos);
   EXPECT_EQ(bytes.substr(start, end - start).find('\x1b'), std::string::npos) << bytes;
   // The line end is "\n", which the terminal shows as a new line.
-  EXPECT_NE(Screen().find("\n[colours]\nyellowgreengrey\n"), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("\n[colours]\ngreyyellowgreen\n"), std::string::npos) << Screen();
 }
 
 // Input and output pipes: the bytes are the keys, no escape sequence is written, and the end
@@ -398,7 +398,7 @@ TEST(PlainEdge, PipedInputEndsTheRunWithStatusZero) {
   ASSERT_TRUE(WIFEXITED(finished.status));
   EXPECT_EQ(WEXITSTATUS(finished.status), 0);
   EXPECT_EQ(finished.output,
-            "driver ready\n> colours\n[colours]\nyellowgreengrey\n> wrap\n[wrap]\n" +
+            "driver ready\n> colours\n[colours]\ngreyyellowgreen\n> wrap\n[wrap]\n" +
                 std::string(80, '#') + "\nafter\n> size\n[size]\n80x25\n> ab\b \bc");
 }
 

@@ -1,12 +1,17 @@
-// The attribute arithmetic of SetTextColor and the colours each attribute is sent as.
+// The attribute arithmetic of SetTextColor, and the colours each attribute is drawn in on dark
+// and light terminals and on consoles of a known palette.
 #include "console/text_attribute.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/console.hpp"
+#include "console/contrast.hpp"
 
 namespace zsolve {
 namespace {
@@ -45,31 +50,225 @@ struct RenditionCase {
   std::string sequence;
 };
 
-// PC order blue, green, cyan, red, magenta, brown, grey; bright as 90-97 and 100-107.
-TEST(GraphicRendition, MapsThePcPaletteToAnsiColours) {
-  const RenditionCase cases[] = {
+void ExpectRenditions(const std::vector<RenditionCase>& cases, const ColourMap& colours,
+                      const char* where) {
+  for (const RenditionCase& c : cases) {
+    EXPECT_EQ(GraphicRendition(c.attribute, colours), c.sequence)
+        << where << ": attribute " << std::hex << int(c.attribute.bits);
+  }
+}
+
+TextAttribute OnOwnBackground(std::uint8_t colour) {
+  return ApplyTextColor(OwnColours, colour);
+}
+
+TerminalColours Background(Rgb colour) {
+  TerminalColours terminal;
+  terminal.background = colour;
+  return terminal;
+}
+
+// PC order blue, green, cyan, red, magenta, brown, grey; bright as 90-97 and 100-107. The text
+// colour, LightGray, is the terminal's own foreground: on a PC console that is light grey.
+TEST(GraphicRendition, MapsThePcPaletteToAnsiColoursOnADarkTerminal) {
+  const std::vector<RenditionCase> cases = {
       {OwnColours, "\x1b[0m"},
-      {ApplyTextColor(OwnColours, 0), "\x1b[0;30m"},
-      {ApplyTextColor(OwnColours, 1), "\x1b[0;34m"},
-      {ApplyTextColor(OwnColours, 2), "\x1b[0;32m"},
-      {ApplyTextColor(OwnColours, 3), "\x1b[0;36m"},
-      {ApplyTextColor(OwnColours, 4), "\x1b[0;31m"},
-      {ApplyTextColor(OwnColours, 5), "\x1b[0;35m"},
-      {ApplyTextColor(OwnColours, 6), "\x1b[0;33m"},
-      {ApplyTextColor(OwnColours, LightGray), "\x1b[0;37m"},
-      {ApplyTextColor(OwnColours, 8), "\x1b[0;90m"},
-      {ApplyTextColor(OwnColours, 9), "\x1b[0;94m"},
-      {ApplyTextColor(OwnColours, LightGreen), "\x1b[0;92m"},
-      {ApplyTextColor(OwnColours, 12), "\x1b[0;91m"},
-      {ApplyTextColor(OwnColours, Yellow), "\x1b[0;93m"},
-      {ApplyTextColor(OwnColours, 15), "\x1b[0;97m"},
+      {OnOwnBackground(0), "\x1b[0;30m"},
+      {OnOwnBackground(1), "\x1b[0;34m"},
+      {OnOwnBackground(2), "\x1b[0;32m"},
+      {OnOwnBackground(3), "\x1b[0;36m"},
+      {OnOwnBackground(4), "\x1b[0;31m"},
+      {OnOwnBackground(5), "\x1b[0;35m"},
+      {OnOwnBackground(6), "\x1b[0;33m"},
+      {OnOwnBackground(LightGray), "\x1b[0m"},
+      {OnOwnBackground(8), "\x1b[0;90m"},
+      {OnOwnBackground(9), "\x1b[0;94m"},
+      {OnOwnBackground(LightGreen), "\x1b[0;92m"},
+      {OnOwnBackground(12), "\x1b[0;91m"},
+      {OnOwnBackground(Yellow), "\x1b[0;93m"},
+      {OnOwnBackground(15), "\x1b[0;97m"},
       {KnownAttribute(0x1E), "\x1b[0;93;44m"},
       {KnownAttribute(0x9F), "\x1b[0;97;104m"},
       {KnownAttribute(0x60), "\x1b[0;30;43m"},
       {KnownAttribute(0xC7), "\x1b[0;37;101m"},
   };
-  for (const RenditionCase& c : cases) {
-    EXPECT_EQ(GraphicRendition(c.attribute), c.sequence) << std::hex << int(c.attribute.bits);
+  // Unknown backgrounds are taken as dark; and every dark one draws the same.
+  ExpectRenditions(cases, TerminalColourMap(TerminalColours{}), "unknown");
+  ExpectRenditions(cases, TerminalColourMap(Background(Rgb{0, 0, 0})), "black");
+  ExpectRenditions(cases, TerminalColourMap(Background(Rgb{0x1d, 0x1f, 0x21})), "alacritty");
+  ExpectRenditions(cases, TerminalColourMap(Background(Rgb{0x00, 0x2b, 0x36})), "solarized");
+  TerminalColours sixteen;
+  sixteen.extendedColours = false;
+  ExpectRenditions(cases, TerminalColourMap(sixteen), "16 colours");
+}
+
+// On a light background the colours of the heading and the result are darker ones of their
+// hue, the first that reaches the contrast on that very background.
+TEST(GraphicRendition, DarkerColoursOfTheSameHueOnALightTerminal) {
+  struct LightCase {
+    Rgb background;
+    std::string yellow, lightGreen;
+  };
+  const LightCase cases[] = {
+      {{0xff, 0xff, 0xff}, "\x1b[0;38;5;130m", "\x1b[0;38;5;28m"},  // xterm, mlterm, rxvt
+      {{0xe5, 0xe5, 0xe5}, "\x1b[0;38;5;94m", "\x1b[0;38;5;22m"},   // COLORFGBG "0;7"
+      {{0xfd, 0xf6, 0xe3}, "\x1b[0;38;5;94m", "\x1b[0;38;5;22m"},   // solarized light
+      {{0x80, 0x80, 0x80}, "\x1b[0;1m", "\x1b[0;1m"},  // nothing reaches it: own colour, bold
+  };
+  for (const LightCase& c : cases) {
+    const ColourMap colours = TerminalColourMap(Background(c.background));
+    EXPECT_EQ(GraphicRendition(OnOwnBackground(Yellow), colours), c.yellow);
+    EXPECT_EQ(GraphicRendition(OnOwnBackground(LightGreen), colours), c.lightGreen);
+    EXPECT_EQ(GraphicRendition(OnOwnBackground(LightGray), colours), "\x1b[0m");
+    EXPECT_EQ(GraphicRendition(OwnColours, colours), "\x1b[0m");
+  }
+}
+
+// Whatever the light background, every colour drawn from the cube reaches the contrast.
+TEST(GraphicRendition, EveryCubeColourIsReadableOnItsBackground) {
+  for (int grey = 120; grey < 256; grey += 5) {
+    for (const Rgb background :
+         {Rgb{static_cast<std::uint8_t>(grey), static_cast<std::uint8_t>(grey),
+              static_cast<std::uint8_t>(grey)},
+          Rgb{255, static_cast<std::uint8_t>(grey), 200},
+          Rgb{static_cast<std::uint8_t>(grey), 255, 255}}) {
+      if (!IsLight(background)) continue;
+      const ColourMap colours = TerminalColourMap(Background(background));
+      for (const DrawnColour drawn : colours.onOwnBackground) {
+        if (drawn.kind != DrawnColour::Kind::Extended) continue;
+        EXPECT_GE(ContrastRatio(XtermColour(drawn.index), background), ReadableContrast)
+            << int(drawn.index) << " on grey " << grey;
+      }
+    }
+  }
+}
+
+TEST(GraphicRendition, WithoutColourOnlyTheTerminalsOwn) {
+  TerminalColours none = Background(Rgb{255, 255, 255});
+  none.colour = false;
+  const ColourMap colours = TerminalColourMap(none);
+  for (int colour = 0; colour < 16; ++colour) {
+    EXPECT_EQ(GraphicRendition(OnOwnBackground(static_cast<std::uint8_t>(colour)), colours),
+              "\x1b[0m")
+        << colour;
+  }
+}
+
+TEST(GraphicRendition, SixteenColoursOnALightTerminalAreTheOwnColourInBold) {
+  TerminalColours sixteen = Background(Rgb{255, 255, 255});
+  sixteen.extendedColours = false;
+  const ColourMap colours = TerminalColourMap(sixteen);
+  EXPECT_EQ(GraphicRendition(OnOwnBackground(Yellow), colours), "\x1b[0;1m");
+  EXPECT_EQ(GraphicRendition(OnOwnBackground(LightGreen), colours), "\x1b[0;1m");
+  EXPECT_EQ(GraphicRendition(OnOwnBackground(LightGray), colours), "\x1b[0m");
+}
+
+// Windows consoles' palettes, in PC order.
+constexpr std::array<Rgb, 16> Campbell = {{
+    {0x0c, 0x0c, 0x0c},
+    {0x00, 0x37, 0xda},
+    {0x13, 0xa1, 0x0e},
+    {0x3a, 0x96, 0xdd},
+    {0xc5, 0x0f, 0x1f},
+    {0x88, 0x17, 0x98},
+    {0xc1, 0x9c, 0x00},
+    {0xcc, 0xcc, 0xcc},
+    {0x76, 0x76, 0x76},
+    {0x3b, 0x78, 0xff},
+    {0x16, 0xc6, 0x0c},
+    {0x61, 0xd6, 0xd6},
+    {0xe7, 0x48, 0x56},
+    {0xb4, 0x00, 0x9e},
+    {0xf9, 0xf1, 0xa5},
+    {0xf2, 0xf2, 0xf2},
+}};
+constexpr std::array<Rgb, 16> Legacy = {{
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0x80},
+    {0x00, 0x80, 0x00},
+    {0x00, 0x80, 0x80},
+    {0x80, 0x00, 0x00},
+    {0x80, 0x00, 0x80},
+    {0x80, 0x80, 0x00},
+    {0xc0, 0xc0, 0xc0},
+    {0x80, 0x80, 0x80},
+    {0x00, 0x00, 0xff},
+    {0x00, 0xff, 0x00},
+    {0x00, 0xff, 0xff},
+    {0xff, 0x00, 0x00},
+    {0xff, 0x00, 0xff},
+    {0xff, 0xff, 0x00},
+    {0xff, 0xff, 0xff},
+}};
+// PowerShell's: its dark magenta made dark blue and its brown near white, as 0x56 uses them.
+constexpr std::array<Rgb, 16> PowerShell = {{
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0x80},
+    {0x00, 0x80, 0x00},
+    {0x00, 0x80, 0x80},
+    {0x80, 0x00, 0x00},
+    {0x01, 0x24, 0x56},
+    {0xee, 0xed, 0xf0},
+    {0xc0, 0xc0, 0xc0},
+    {0x80, 0x80, 0x80},
+    {0x00, 0x00, 0xff},
+    {0x00, 0xff, 0x00},
+    {0x00, 0xff, 0xff},
+    {0xff, 0x00, 0x00},
+    {0xff, 0x00, 0xff},
+    {0xff, 0xff, 0x00},
+    {0xff, 0xff, 0xff},
+}};
+
+std::uint8_t Drawn(const ColourMap& colours, std::uint8_t attribute) {
+  return colours.onKnownBackground[attribute];
+}
+
+// A dark console draws what it is asked: the palette's own colours, nothing changed.
+TEST(PaletteColourMap, DarkConsolesDrawTheColoursAsked) {
+  for (const auto* palette : {&Campbell, &Legacy}) {
+    const ColourMap colours = PaletteColourMap(*palette, 0x07);
+    for (const std::uint8_t colour : {LightGray, LightGreen, Yellow}) {
+      EXPECT_EQ(Drawn(colours, colour), colour);
+    }
+    EXPECT_EQ(GraphicRendition(ApplyTextColor(KnownAttribute(0x07), Yellow), colours),
+              "\x1b[0;93;40m");
+  }
+}
+
+// Black on bright white: after the first colour the background is light grey (bit 7 goes),
+// and each colour of the program is one that reads on it, of its hue where the palette has one.
+TEST(PaletteColourMap, LightConsolesDrawReadableColours) {
+  const ColourMap campbell = PaletteColourMap(Campbell, 0xF0);
+  EXPECT_EQ(Drawn(campbell, 0x77), 0x00) << "the text in the start-up foreground, black";
+  EXPECT_EQ(Drawn(campbell, 0x7E), 0x05) << "yellow as magenta: no dark yellow reads on grey";
+  EXPECT_EQ(Drawn(campbell, 0x7A), 0x01) << "light green as blue";
+  const ColourMap legacy = PaletteColourMap(Legacy, 0xF0);
+  EXPECT_EQ(Drawn(legacy, 0x77), 0x00);
+  EXPECT_EQ(Drawn(legacy, 0x7E), 0x04) << "yellow as dark red";
+  EXPECT_EQ(Drawn(legacy, 0x7A), 0x01) << "light green as blue: its dark green does not read";
+  EXPECT_EQ(Drawn(PaletteColourMap(Legacy, 0x70), 0x7E), 0x04) << "black on light grey too";
+  const ColourMap powerShell = PaletteColourMap(PowerShell, 0x56);
+  EXPECT_EQ(Drawn(powerShell, 0x57), 0x06) << "the text in PowerShell's own foreground";
+  EXPECT_EQ(Drawn(powerShell, 0x5E), Yellow);
+  EXPECT_EQ(Drawn(powerShell, 0x5A), LightGreen);
+}
+
+// Every foreground on every background reaches the contrast when any colour of the palette
+// does, and otherwise is the one of most contrast.
+TEST(PaletteColourMap, EveryCellIsAsReadableAsThePaletteAllows) {
+  for (const auto* palette : {&Campbell, &Legacy, &PowerShell}) {
+    for (const int start : {0x07, 0xF0, 0x70, 0x1F, 0x56}) {
+      const ColourMap colours = PaletteColourMap(*palette, static_cast<std::uint8_t>(start));
+      for (int bits = 0; bits < 256; ++bits) {
+        const Rgb background = (*palette)[static_cast<std::size_t>(bits >> 4)];
+        double best = 0;
+        for (const Rgb colour : *palette) best = std::max(best, ContrastRatio(colour, background));
+        const Rgb drawn = (*palette)[Drawn(colours, static_cast<std::uint8_t>(bits))];
+        EXPECT_GE(ContrastRatio(drawn, background), std::min(best, ReadableContrast))
+            << std::hex << "attribute " << bits << " start " << int(start);
+      }
+    }
   }
 }
 

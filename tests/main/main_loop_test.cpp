@@ -199,7 +199,7 @@ TEST(MainLoop, ClearsFirstInTheTerminalsOwnColoursThenInLightGray) {
   terminal.plainInput = false;
   Console console = MakeConsole(terminal, io.Io());
   MainLoop(console);
-  const std::string grey = GraphicRendition(ApplyTextColor(OwnColours, LightGray));
+  const std::string grey = GraphicRendition(ApplyTextColor(OwnColours, LightGray), console.colours);
   EXPECT_EQ(ColoursAtEachClear(io.AllWritten()), (std::vector<std::string>{"(none)", grey, grey}));
 }
 

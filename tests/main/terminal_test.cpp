@@ -26,7 +26,8 @@
 namespace zsolve {
 namespace {
 
-// Colours are the SGR parameters tmux reports: 37 LightGray, 92 LightGreen, 93 Yellow.
+// Colours are the SGR parameters tmux reports: 92 LightGreen, 93 Yellow; LightGray is drawn in
+// the terminal's own foreground (Default, shown as -1).
 constexpr int Default = -1;  // the terminal's own colour
 
 constexpr std::string_view ClosingPrompt =
@@ -61,10 +62,11 @@ struct ScreenParser {
       } else if (p == 49) {
         bg = Default;
       } else if (p == 38 || p == 48) {
-        // 256-colour or direct colour: recorded as a colour the program never uses
-        const int code = p == 38 ? 1000 : 2000;
-        (p == 38 ? fg : bg) = code;
-        i += i + 1 < parameters.size() && parameters[i + 1] == 5 ? 2u : 4u;
+        // One of the 256 colours, 38;5;n, recorded as 1000 + n (2000 + n for a background);
+        // a direct colour as 1000 (2000).
+        const bool indexed = i + 2 < parameters.size() && parameters[i + 1] == 5;
+        (p == 38 ? fg : bg) = (p == 38 ? 1000 : 2000) + (indexed ? parameters[i + 2] : 0);
+        i += indexed ? 2u : 4u;
       }
     }
   }
@@ -105,9 +107,9 @@ std::string Text(const Row& row) {
   return text;
 }
 
-// A row as runs of one colour: "[37]The equation has [92]no solution". Blanks in the terminal's
+// A row as runs of one colour: "[-1]The equation has [92]no solution". Blanks in the terminal's
 // own colours at the end of a row are left out; a background other than the terminal's own is
-// written after the foreground, "[37/40]".
+// written after the foreground, "[-1/40]".
 std::string Runs(const Row& row) {
   std::size_t end = row.size();
   while (end > 0 && row[end - 1].c == ' ' && row[end - 1].bg == Default) --end;
@@ -127,7 +129,7 @@ std::string Runs(const Row& row) {
 }
 
 std::string InGrey(std::string_view text) {
-  return "[37]" + std::string(text);
+  return "[-1]" + std::string(text);
 }
 
 std::string FindOnPath(const char* name) {
@@ -191,11 +193,11 @@ class TerminalTest : public ::testing::Test {
   // starts, so that its first clear shows. The terminal's settings are read before and after
   // the run ("stty -g"), by a shell without job control, which puts nothing back itself.
   // `input`, when given, is piped to the program instead of the terminal's keys.
-  void Start(const std::string& input = "") {
+  void Start(const std::string& input = "", const std::string& environment = "") {
     NewSocket();
+    const std::string command = environment + " " + ShellQuote(ZSOLVE_PROGRAM);
     const std::string program =
-        input.empty() ? ShellQuote(ZSOLVE_PROGRAM)
-                      : "printf %s " + ShellQuote(input) + " | " + ShellQuote(ZSOLVE_PROGRAM);
+        input.empty() ? command : "printf %s " + ShellQuote(input) + " | " + command;
     StartJob("sh", program);
     if (!input.empty()) return;
     WaitForFirstPrompt();
@@ -205,9 +207,10 @@ class TerminalTest : public ::testing::Test {
   void StartJob(const std::string& shell, const std::string& program) {
     // The break key signals the whole job: the sh lives on through it with a trap (a handler,
     // not an ignore, so the program still gets the signal's default).
-    const std::string run = "trap : QUIT; stty -g > " + ShellQuote(SettingsFile("before")) +
-                            "; printf 'earlier output\\n'; " + program + "; echo $? > " +
-                            ShellQuote(statusFile_) + "; stty -g > " +
+    // The colours follow what the environment says of the terminal: only what the test says.
+    const std::string run = "unset COLORFGBG NO_COLOR; trap : QUIT; stty -g > " +
+                            ShellQuote(SettingsFile("before")) + "; printf 'earlier output\\n'; " +
+                            program + "; echo $? > " + ShellQuote(statusFile_) + "; stty -g > " +
                             ShellQuote(SettingsFile("after"));
     // The run is a job of its own under a shell with job control, as at a prompt: a process
     // group whose parent shell stands outside it can be stopped (an orphaned one cannot).
@@ -399,7 +402,7 @@ TEST_F(TerminalTest, HeadingIsBrightYellowWithTheFormLineInGrey) {
   EXPECT_EQ(Runs(screen[1]), "[93]==============================================");
   EXPECT_EQ(Runs(screen[2]), "");
   EXPECT_EQ(Runs(screen[3]),
-            "[37]Solving equations of the form [93]m1(a1z + b1) = m2(a2z + b2)[37],");
+            "[-1]Solving equations of the form [93]m1(a1z + b1) = m2(a2z + b2)[-1],");
   EXPECT_EQ(
       Runs(screen[4]),
       InGrey("where z is a complex variable and m1,a1,b1,m2,a2,b2 are complex coefficients."));
@@ -412,6 +415,43 @@ TEST_F(TerminalTest, HeadingIsBrightYellowWithTheFormLineInGrey) {
   EXPECT_EQ(Cursor(), std::make_pair(7, 7));
 }
 
+// tmux has no background to tell the program (nothing is attached): COLORFGBG says it. On a
+// light background the heading and the result take darker colours of the 256-colour cube, on
+// a dark one they are as ever, and with NO_COLOR everything is in the terminal's own colours.
+TEST_F(TerminalTest, ColoursFollowTheBackgroundTheEnvironmentNames) {
+  struct BackgroundCase {
+    const char* environment;
+    std::string heading, form, result;
+  };
+  const std::string light = "[1130]First degree complex equations in one variable";
+  const std::string lightForm =
+      "[-1]Solving equations of the form [1130]m1(a1z + b1) = m2(a2z + b2)[-1],";
+  const std::string lightResult = "[-1]The equation has a unique solution: [1028]z = 1";
+  const std::string dark = "[93]First degree complex equations in one variable";
+  const std::string darkForm =
+      "[-1]Solving equations of the form [93]m1(a1z + b1) = m2(a2z + b2)[-1],";
+  const std::string darkResult = "[-1]The equation has a unique solution: [92]z = 1";
+  const BackgroundCase cases[] = {
+      {"COLORFGBG='0;15'", light, lightForm, lightResult},
+      {"COLORFGBG='0;default;15'", light, lightForm, lightResult},  // as rxvt-unicode sets it
+      {"COLORFGBG='15;0'", dark, darkForm, darkResult},
+      {"COLORFGBG='0;default'", dark, darkForm, darkResult},
+      {"NO_COLOR=1 COLORFGBG='0;15'", "[-1]First degree complex equations in one variable",
+       "[-1]Solving equations of the form m1(a1z + b1) = m2(a2z + b2),",
+       "[-1]The equation has a unique solution: z = 1"},
+  };
+  for (const BackgroundCase& c : cases) {
+    SCOPED_TRACE(c.environment);
+    Start("", c.environment);
+    Enter({"1", "1", "-1", "0"});
+    ASSERT_TRUE(WaitForText(ClosingPrompt.substr(0, 20))) << Capture();
+    const std::vector<Row> screen = Screen();
+    EXPECT_EQ(Runs(screen.at(0)), c.heading);
+    EXPECT_EQ(Runs(screen.at(3)), c.form);
+    EXPECT_EQ(RunsFrom(screen, "The equation has", 1).at(0), c.result);
+  }
+}
+
 struct VerdictCase {
   std::initializer_list<std::string_view> entries;
   std::vector<std::string> rows;  // from "The equation has" on
@@ -421,10 +461,12 @@ TEST_F(TerminalTest, ResultLineIsSplitInColourByVerdict) {
   const std::string prompt = InGrey(ClosingPrompt.substr(0, ClosingPrompt.size() - 1));
   // clang-format off
   const VerdictCase cases[] = {
-      {{"1", "1", "-1", "0"}, {"[37]The equation has a unique solution: [92]z = 1", "", prompt}},
-      {{"i", "1", "1", "1", "1", "0"}, {"[37]The equation has a unique solution: [92]z = -0.5+0.5i", "", prompt}},
-      {{"2", "1", "3", "1", "2", "5"}, {"[37]The equation has [92]no solution", prompt, ""}},
-      {{"2", "1", "3", "1", "2", "6"}, {"[37]The equation has [92]an infinity of solutions", prompt, ""}},
+      {{"1", "1", "-1", "0"}, {"[-1]The equation has a unique solution: [92]z = 1", "", prompt}},
+      {{"i", "1", "1", "1", "1", "0"},
+       {"[-1]The equation has a unique solution: [92]z = -0.5+0.5i", "", prompt}},
+      {{"2", "1", "3", "1", "2", "5"}, {"[-1]The equation has [92]no solution", prompt, ""}},
+      {{"2", "1", "3", "1", "2", "6"},
+       {"[-1]The equation has [92]an infinity of solutions", prompt, ""}},
   };
   // clang-format on
   for (const VerdictCase& c : cases) {
@@ -435,7 +477,7 @@ TEST_F(TerminalTest, ResultLineIsSplitInColourByVerdict) {
     const std::vector<Row> screen = Screen();
     EXPECT_EQ(RunsFrom(screen, "The equation has", 3), c.rows);
     // The entries are echoed in grey, and the cursor waits after the prompt's closing blank.
-    EXPECT_EQ(RunsFrom(screen, "  b1 ? ", 1).at(0).rfind("[37]  b1 ? ", 0), 0u);
+    EXPECT_EQ(RunsFrom(screen, "  b1 ? ", 1).at(0).rfind("[-1]  b1 ? ", 0), 0u);
     const auto [x, y] = Cursor();
     EXPECT_EQ(x, static_cast<int>(ClosingPrompt.size()));
     EXPECT_EQ(Text(screen.at(static_cast<std::size_t>(y))).rfind("ENTER ESC", 0), 0u);
@@ -572,7 +614,7 @@ TEST_F(TerminalTest, LongSolutionWrapsAtTheRightEdge) {
   const std::string line = "The equation has a unique solution: z = " + z;
   const std::vector<std::string> rows = RunsFrom(Screen(), "The equation has", 4);
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[0], "[37]The equation has a unique solution: [92]z = " + z.substr(0, 40));
+  EXPECT_EQ(rows[0], "[-1]The equation has a unique solution: [92]z = " + z.substr(0, 40));
   EXPECT_EQ(rows[1], "[92]" + z.substr(40));
   EXPECT_EQ(rows[2], "");
   EXPECT_EQ(rows[3], InGrey(ClosingPrompt.substr(0, ClosingPrompt.size() - 1)));

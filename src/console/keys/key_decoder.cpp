@@ -1,6 +1,8 @@
 // The key decoder's state machine: bytes in, key codes out. Escape sequences are read by the
 // ECMA-48 grammar (parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, a final byte
-// 0x40-0x7E), so one that no table knows is still consumed whole, as one extended key.
+// 0x40-0x7E), so one that no table knows is still consumed whole, as one extended key; what a
+// complete sequence means is for the tables (key_tables.cpp) to say. Operating system commands
+// (ESC ] ... BEL or ESC \) are replies, never keys: they are consumed whole and dropped.
 #include "console/keys/key_decoder.hpp"
 
 #include "console/keys/key_tables.hpp"
@@ -17,22 +19,12 @@ void EmitUnknown(Codes& codes) {
   AppendKeyCodes(ExtendedKey(UnknownKeyCode), codes);
 }
 
-std::uint32_t Parameter(const KeyDecoder& decoder, int index) {
-  if (index >= decoder.parameterCount || index >= MaxSequenceParameters) return 0;
-  return decoder.parameters[static_cast<std::size_t>(index)];
-}
-
-Modifiers Combine(Modifiers a, Modifiers b) {
-  return Modifiers{a.shift || b.shift, a.alt || b.alt, a.ctrl || b.ctrl};
-}
-
 void StartSequence(KeyDecoder& decoder, KeyDecoderPhase phase) {
   decoder.phase = phase;
-  decoder.parameters = {};
-  decoder.parameterCount = 0;
+  decoder.sequence = KeySequence{};
+  decoder.sequence.introducer =
+      phase == KeyDecoderPhase::Ss3 ? SequenceIntroducer::Ss3 : SequenceIntroducer::Csi;
   decoder.inSubParameter = false;
-  decoder.privateMarker = 0;
-  decoder.intermediate = 0;
   decoder.malformed = false;
   decoder.sequenceLength = 0;
 }
@@ -49,122 +41,51 @@ void AbortSequence(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
 
 // Parameters are numbers separated by ";"; ":" opens a sub-parameter, which no key needs.
 void AddParameterByte(KeyDecoder& decoder, unsigned char byte) {
-  if (decoder.intermediate != 0) {
+  KeySequence& sequence = decoder.sequence;
+  if (sequence.intermediate != 0) {
     decoder.malformed = true;
     return;
   }
   if (byte >= '<') {
     if (decoder.sequenceLength == 1) {
-      decoder.privateMarker = byte;
+      sequence.privateMarker = byte;
     } else {
       decoder.malformed = true;
     }
     return;
   }
-  if (decoder.parameterCount == 0) decoder.parameterCount = 1;
+  if (sequence.parameterCount == 0) sequence.parameterCount = 1;
   if (byte == ';') {
-    if (decoder.parameterCount < 255) ++decoder.parameterCount;
+    if (sequence.parameterCount < 255) ++sequence.parameterCount;
     decoder.inSubParameter = false;
   } else if (byte == ':') {
     decoder.inSubParameter = true;
-  } else if (!decoder.inSubParameter && decoder.parameterCount <= MaxSequenceParameters) {
-    std::uint32_t& value = decoder.parameters[static_cast<std::size_t>(decoder.parameterCount - 1)];
-    value = value * 10 + (byte - '0');
+  } else if (!decoder.inSubParameter && sequence.parameterCount <= MaxSequenceParameters) {
+    std::uint32_t& value =
+        sequence.parameters[static_cast<std::size_t>(sequence.parameterCount - 1)];
+    value = value * 10 + static_cast<std::uint32_t>(byte - '0');
     if (value > MaxParameterValue) value = MaxParameterValue;
   }
 }
 
-// ESC [ n ~ and rxvt's ESC [ n ^ (Ctrl), ESC [ n @ (Ctrl+Shift) and ESC [ n $ (Shift).
-KeyValue TildeSequenceKey(const KeyDecoder& decoder, Modifiers forced) {
-  if (decoder.parameterCount == 0) return ExtendedKey(UnknownKeyCode);
-  const std::uint32_t number = Parameter(decoder, 0);
-  const Modifiers prefix{false, decoder.altPrefix, false};
-  // xterm's modifyOtherKeys: ESC [ 27 ; m ; c ~ is the character c with modifiers m.
-  if (number == 27) {
-    if (decoder.parameterCount != 3) return ExtendedKey(UnknownKeyCode);
-    return CharKey(Parameter(decoder, 2),
-                   Combine(ModifiersFromParameter(Parameter(decoder, 1)), prefix));
-  }
-  // The markers around pasted text are not keys.
-  if (number == 200 || number == 201) return NoKey;
-  bool shifted = false;
-  const PcKey key = TildeKey(number, shifted);
-  if (key == PcKey::None || decoder.parameterCount > 2) return ExtendedKey(UnknownKeyCode);
-  Modifiers modifiers = Combine(ModifiersFromParameter(Parameter(decoder, 1)), forced);
-  modifiers = Combine(modifiers, prefix);
-  modifiers.shift = modifiers.shift || shifted;
-  return PcKeyValue(key, modifiers);
-}
-
+// rxvt ends its shifted keys with "$", which is an intermediate byte to ECMA-48: after one
+// parameter it is taken as the final byte, since waiting for another would swallow the next key.
 bool IsRxvtShiftedKey(const KeyDecoder& decoder) {
-  return decoder.parameterCount == 1 && decoder.privateMarker == 0 && decoder.intermediate == 0 &&
-         !decoder.malformed && !decoder.inSubParameter;
+  const KeySequence& sequence = decoder.sequence;
+  return sequence.parameterCount == 1 && sequence.privateMarker == 0 &&
+         sequence.intermediate == 0 && !decoder.malformed && !decoder.inSubParameter;
 }
 
-KeyValue CsiSequenceKey(const KeyDecoder& decoder, unsigned char final) {
-  if (decoder.malformed) return ExtendedKey(UnknownKeyCode);
-  // SGR mouse reports (ESC [ < b ; x ; y M or m) are dropped; other marked sequences are
-  // replies to queries this program never sends.
-  if (decoder.privateMarker != 0) {
-    const bool mouse = decoder.privateMarker == '<' && (final == 'M' || final == 'm');
-    return mouse ? NoKey : ExtendedKey(UnknownKeyCode);
+// The final byte: the sequence is complete, and the tables say what it stands for.
+void EndSequence(KeyDecoder& decoder, unsigned char final, Codes& codes) {
+  decoder.phase = KeyDecoderPhase::Ground;
+  if (decoder.malformed) {
+    EmitUnknown(codes);
+    return;
   }
-  if (decoder.intermediate != 0) return ExtendedKey(UnknownKeyCode);
-  const int count = decoder.parameterCount;
-  const Modifiers prefix{false, decoder.altPrefix, false};
-  switch (final) {
-    case '~':
-      return TildeSequenceKey(decoder, Modifiers{});
-    case '^':
-      return count == 1 ? TildeSequenceKey(decoder, Modifiers{false, false, true})
-                        : ExtendedKey(UnknownKeyCode);
-    case '@':
-      return count == 1 ? TildeSequenceKey(decoder, Modifiers{true, false, true})
-                        : ExtendedKey(UnknownKeyCode);
-    case 'u':  // ESC [ c ; m u: the character c with modifiers m (tmux extended keys, kitty)
-      if (count == 0) return ExtendedKey(UnknownKeyCode);
-      return CharKey(Parameter(decoder, 0),
-                     Combine(ModifiersFromParameter(Parameter(decoder, 1)), prefix));
-    case 'Z': {  // Shift+Tab
-      Modifiers modifiers = Combine(ModifiersFromParameter(Parameter(decoder, 1)), prefix);
-      modifiers.shift = true;
-      return PcKeyValue(PcKey::Tab, modifiers);
-    }
-    case 'I':
-    case 'O':  // focus in and out
-      if (count == 0) return NoKey;
-      break;
-    case 'M':  // urxvt's mouse report, ESC [ b ; x ; y M
-      if (count == 3) return NoKey;
-      break;
-    case 'a':
-    case 'b':
-    case 'c':
-    case 'd': {  // rxvt's Shift with the cursor keys
-      constexpr PcKey Arrows[] = {PcKey::Up, PcKey::Down, PcKey::Right, PcKey::Left};
-      if (count != 0) return ExtendedKey(UnknownKeyCode);
-      return PcKeyValue(Arrows[final - 'a'], Combine(Modifiers{true, false, false}, prefix));
-    }
-    default:
-      break;
-  }
-  const PcKey key = CsiLetterKey(final);
-  // ESC [ X or ESC [ 1 ; m X; a first parameter other than 1 is a report, not a key.
-  if (key == PcKey::None || count > 2 || Parameter(decoder, 0) > 1) {
-    return ExtendedKey(UnknownKeyCode);
-  }
-  return PcKeyValue(key, Combine(ModifiersFromParameter(Parameter(decoder, 1)), prefix));
-}
-
-KeyValue Ss3SequenceKey(const KeyDecoder& decoder, unsigned char final) {
-  if (decoder.malformed || decoder.privateMarker != 0 || decoder.parameterCount > 2) {
-    return ExtendedKey(UnknownKeyCode);
-  }
-  // Some xterm versions put the modifier straight after ESC O (ESC O 5 A).
-  const std::uint32_t parameter = Parameter(decoder, decoder.parameterCount >= 2 ? 1 : 0);
-  const Modifiers modifiers =
-      Combine(ModifiersFromParameter(parameter), Modifiers{false, decoder.altPrefix, false});
-  return Ss3Key(final, modifiers);
+  decoder.sequence.final = final;
+  decoder.sequence.altPrefix = decoder.altPrefix;
+  AppendKeyCodes(SequenceKey(decoder.sequence, decoder.mode.family), codes);
 }
 
 void StartCharacter(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
@@ -244,6 +165,10 @@ void DecodeEscape(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
     StartSequence(decoder, KeyDecoderPhase::Ss3);
     return;
   }
+  if (byte == ']' && !decoder.mode.plain) {
+    decoder.phase = KeyDecoderPhase::OscStart;
+    return;
+  }
   // From a pipe there is no Alt: the ESC is a key, and so is the byte after it.
   if (decoder.mode.plain) {
     codes.push_back(EscapeCode);
@@ -280,13 +205,13 @@ void DecodeEscapeEscape(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
 
 void DecodeCsi(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
   if (decoder.sequenceLength < 255) ++decoder.sequenceLength;
-  if (decoder.sequenceLength == 1 && decoder.parameterCount == 0) {
+  if (decoder.sequenceLength == 1 && decoder.sequence.parameterCount == 0) {
     if (byte == '[') {  // the Linux console's ESC [ [ A for F1
       decoder.phase = KeyDecoderPhase::LinuxFunction;
       return;
     }
-    if (byte == 'M') {  // an old-style mouse report: three raw bytes follow
-      decoder.phase = KeyDecoderPhase::Mouse;
+    if (byte == 'M' && StartsMouseReport(decoder.mode.family)) {
+      decoder.phase = KeyDecoderPhase::Mouse;  // three raw bytes follow
       decoder.mouseBytesLeft = 3;
       return;
     }
@@ -294,17 +219,13 @@ void DecodeCsi(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
   if (byte >= 0x30 && byte <= 0x3F) {
     AddParameterByte(decoder, byte);
   } else if (byte >= 0x20 && byte <= 0x2F) {
-    // rxvt ends its shifted keys with "$", which is an intermediate byte to ECMA-48: waiting
-    // for a final byte would swallow the next key.
     if (byte == '$' && IsRxvtShiftedKey(decoder)) {
-      decoder.phase = KeyDecoderPhase::Ground;
-      AppendKeyCodes(TildeSequenceKey(decoder, Modifiers{true, false, false}), codes);
+      EndSequence(decoder, byte, codes);
       return;
     }
-    if (decoder.intermediate == 0) decoder.intermediate = byte;
+    if (decoder.sequence.intermediate == 0) decoder.sequence.intermediate = byte;
   } else if (byte >= 0x40 && byte <= 0x7E) {
-    decoder.phase = KeyDecoderPhase::Ground;
-    AppendKeyCodes(CsiSequenceKey(decoder, byte), codes);
+    EndSequence(decoder, byte, codes);
   } else {
     AbortSequence(decoder, byte, codes);
   }
@@ -315,8 +236,7 @@ void DecodeSs3(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
   if (byte >= 0x30 && byte <= 0x3F) {
     AddParameterByte(decoder, byte);
   } else if (byte >= 0x20 && byte <= 0x7E) {
-    decoder.phase = KeyDecoderPhase::Ground;
-    AppendKeyCodes(Ss3SequenceKey(decoder, byte), codes);
+    EndSequence(decoder, byte, codes);
   } else {
     AbortSequence(decoder, byte, codes);
   }
@@ -327,13 +247,43 @@ void DecodeLinuxFunction(KeyDecoder& decoder, unsigned char byte, Codes& codes) 
     AbortSequence(decoder, byte, codes);
     return;
   }
-  decoder.phase = KeyDecoderPhase::Ground;
-  if (byte < 'A' || byte > 'E') {
-    EmitUnknown(codes);
+  decoder.sequence.introducer = SequenceIntroducer::LinuxFunction;
+  EndSequence(decoder, byte, codes);
+}
+
+// ESC ] and a digit starts a command string, which only a reply sends; anything else after
+// ESC ] makes it Alt+], and the byte goes on as a key of its own.
+void DecodeOscStart(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
+  if (byte >= '0' && byte <= '9') {
+    decoder.phase = KeyDecoderPhase::Osc;
     return;
   }
-  const PcKey key = static_cast<PcKey>(static_cast<int>(PcKey::F1) + (byte - 'A'));
-  AppendKeyCodes(PcKeyValue(key, Modifiers{false, decoder.altPrefix, false}), codes);
+  AppendKeyCodes(AltCharKey(']'), codes);
+  decoder.phase = KeyDecoderPhase::Ground;
+  DecodeGround(decoder, byte, codes);
+}
+
+// The string runs to BEL or ESC \. A control byte cuts it short: it is dropped all the same,
+// and the byte is a key of its own.
+void DecodeOsc(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
+  if (byte == 0x07) {
+    decoder.phase = KeyDecoderPhase::Ground;
+  } else if (byte == Esc) {
+    decoder.phase = KeyDecoderPhase::OscEscape;
+  } else if (byte < 0x20 || byte == 0x7F) {
+    decoder.phase = KeyDecoderPhase::Ground;
+    DecodeGround(decoder, byte, codes);
+  }
+}
+
+// ESC \ ends the string; an ESC followed by anything else ends it too, and starts what follows.
+void DecodeOscEscape(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
+  if (byte == '\\') {
+    decoder.phase = KeyDecoderPhase::Ground;
+    return;
+  }
+  decoder.phase = KeyDecoderPhase::Escape;
+  DecodeEscape(decoder, byte, codes);
 }
 
 void DecodeMouse(KeyDecoder& decoder) {
@@ -365,6 +315,15 @@ void DecodeByte(KeyDecoder& decoder, unsigned char byte, std::vector<std::uint8_
       break;
     case KeyDecoderPhase::LinuxFunction:
       DecodeLinuxFunction(decoder, byte, codes);
+      break;
+    case KeyDecoderPhase::OscStart:
+      DecodeOscStart(decoder, byte, codes);
+      break;
+    case KeyDecoderPhase::Osc:
+      DecodeOsc(decoder, byte, codes);
+      break;
+    case KeyDecoderPhase::OscEscape:
+      DecodeOscEscape(decoder, byte, codes);
       break;
     case KeyDecoderPhase::Mouse:
       DecodeMouse(decoder);
@@ -405,6 +364,12 @@ void DecodeTimeout(KeyDecoder& decoder, std::vector<std::uint8_t>& codes) {
     case KeyDecoderPhase::LinuxFunction:
       EmitUnknown(codes);
       break;
+    case KeyDecoderPhase::OscStart:
+      AppendKeyCodes(AltCharKey(']'), codes);
+      break;
+    case KeyDecoderPhase::Osc:
+    case KeyDecoderPhase::OscEscape:
+      break;  // a reply cut off: still no key
     case KeyDecoderPhase::Utf8:
       EmitBrokenCharacter(decoder, codes);
       break;

@@ -2,9 +2,10 @@
 // the PC scan code for an extended key. Pure: it is fed bytes and told when time ran out.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
+
+#include "console/keys/key_tables.hpp"
 
 namespace zsolve {
 
@@ -21,6 +22,7 @@ struct KeyDecoderMode {
   // The edge reads key codes, not terminal bytes (a console of key events, as on Windows):
   // each passes through as it is.
   bool keyCodes = false;
+  TerminalFamily family = TerminalFamily::Emulator;  // whose meaning shared bytes have
 };
 
 // Where the decoder stands within the bytes of one key.
@@ -31,11 +33,12 @@ enum class KeyDecoderPhase : std::uint8_t {
   Csi,            // within ESC [ ...
   Ss3,            // within ESC O ...
   LinuxFunction,  // ESC [ [ held: the Linux console's F1-F5
+  OscStart,       // ESC ] held: Alt+] or the start of an operating system command
+  Osc,            // within ESC ] digit ...: a reply, read to its BEL or ESC \ and dropped
+  OscEscape,      // ESC within it: ESC \ ends it
   Mouse,          // the three raw bytes of an old-style mouse report
   Utf8,           // within a multi-byte character
 };
-
-inline constexpr int MaxSequenceParameters = 4;
 
 struct KeyDecoder {
   KeyDecoderMode mode;
@@ -44,13 +47,10 @@ struct KeyDecoder {
   bool altPrefix = false;            // the sequence came after an extra ESC
 
   // The escape sequence being read; only what its meaning needs is kept, however long it is.
-  std::array<std::uint32_t, MaxSequenceParameters> parameters{};
-  int parameterCount = 0;  // 0 until a parameter byte arrives
+  KeySequence sequence{};
   bool inSubParameter = false;
-  unsigned char privateMarker = 0;  // '<', '=', '>' or '?' opening the parameters
-  unsigned char intermediate = 0;   // the first intermediate byte
-  bool malformed = false;           // the bytes broke the sequence grammar somewhere
-  int sequenceLength = 0;           // bytes after ESC [ or ESC O
+  bool malformed = false;  // the bytes broke the sequence grammar somewhere
+  int sequenceLength = 0;  // bytes after ESC [ or ESC O
 
   // The multi-byte character being read.
   std::uint32_t codePoint = 0;

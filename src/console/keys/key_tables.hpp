@@ -2,7 +2,9 @@
 // that say which terminal sequence stands for which of those keys.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "console/keys/key_codes.hpp"
 
@@ -13,9 +15,6 @@ struct Modifiers {
   bool alt = false;
   bool ctrl = false;
 };
-
-// xterm's modifier parameter (ESC [ 1 ; m D): 1 + a mask of Shift 1, Alt 2, Ctrl 4, Meta 8.
-Modifiers ModifiersFromParameter(std::uint32_t parameter);
 
 // The PC keys that terminals send as sequences.
 enum class PcKey : std::uint8_t {
@@ -55,15 +54,44 @@ enum class PcKey : std::uint8_t {
 // Ctrl over Shift.
 KeyValue PcKeyValue(PcKey key, Modifiers modifiers);
 
-// The key of ESC [ X or ESC [ 1 ; m X, by its final byte X.
-PcKey CsiLetterKey(unsigned char final);
+// Where terminals disagree on what the same bytes mean, which one sent them: told by the TERM
+// the program runs under.
+enum class TerminalFamily : std::uint8_t {
+  Emulator,     // a terminal of its own: xterm, rxvt, VTE, mlterm, alacritty, the Linux console
+  Multiplexer,  // tmux or screen, which pass keys on in their own encoding
+  St,           // st, which sends a few editing keys as the editing functions they stand for
+};
 
-// The key of ESC [ n ~ by its number n; shifted is set for the numbers that stand for a
-// shifted function key.
-PcKey TildeKey(std::uint32_t number, bool& shifted);
+// TERM=screen*, tmux* is a multiplexer, st and st-* is st, anything else an emulator.
+TerminalFamily TerminalFamilyOf(std::string_view term);
 
-// The key of ESC O X (application cursor and keypad modes) by its final byte X.
-KeyValue Ss3Key(unsigned char final, Modifiers modifiers);
+inline constexpr int MaxSequenceParameters = 4;
+
+enum class SequenceIntroducer : std::uint8_t {
+  Csi,            // ESC [
+  Ss3,            // ESC O
+  LinuxFunction,  // ESC [ [: the Linux console's F1-F5
+};
+
+// One escape sequence as the decoder read it by the ECMA-48 grammar: its introducer,
+// parameters, an intermediate byte and a final byte; only what a key needs is kept.
+struct KeySequence {
+  SequenceIntroducer introducer = SequenceIntroducer::Csi;
+  std::array<std::uint32_t, MaxSequenceParameters> parameters{};
+  int parameterCount = 0;           // 0 when no parameter byte came
+  unsigned char privateMarker = 0;  // '<', '=', '>' or '?' opening the parameters
+  unsigned char intermediate = 0;   // the first intermediate byte
+  unsigned char final = 0;
+  bool altPrefix = false;  // it came after an extra ESC: Alt with the key (rxvt)
+};
+
+// The key a complete sequence stands for: an extended key, a character, NoKey for a report
+// that is no key press, or the unknown extended key for a sequence no table knows.
+KeyValue SequenceKey(const KeySequence& sequence, TerminalFamily family);
+
+// Whether ESC [ M from this terminal starts an old-style mouse report (three raw bytes
+// follow) rather than being a key of its own.
+bool StartsMouseReport(TerminalFamily family);
 
 // A character key pressed with Alt (ESC then the character): the PC scan code of that key on a
 // US keyboard.

@@ -1,6 +1,7 @@
 // The POSIX edge: standard input and output as the console. It takes raw mode, measures the
-// screen, reads with a time limit, writes whole buffers, and gives the terminal back at every
-// end, signals included. Nothing here decides what a byte means.
+// screen, asks the terminal for its background, reads with a time limit, writes whole buffers,
+// and gives the terminal back at every end, signals included. Nothing here decides what a byte
+// means.
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
@@ -11,13 +12,17 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/console_state.hpp"
 #include "console/edge.hpp"
+#include "console/keys/terminal_replies.hpp"
+#include "console/terminal_colours.hpp"
 
 namespace zsolve {
 
@@ -193,10 +198,15 @@ void MeasureScreen(ConsoleSetup& setup) {
   }
 }
 
+// The value of an environment variable, empty when it is not set.
+std::string_view Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string_view() : std::string_view(value);
+}
+
 bool TerminalTakesEscapes() {
-  const char* term = std::getenv("TERM");
-  return isatty(STDOUT_FILENO) && term != nullptr && *term != '\0' &&
-         std::string_view(term) != "dumb";
+  const std::string_view term = Environment("TERM");
+  return isatty(STDOUT_FILENO) && !term.empty() && term != "dumb";
 }
 
 // The locale the environment names, by the usual precedence.
@@ -234,6 +244,7 @@ ConsoleSetup FindSetup() {
   setup.plainOutput = !TerminalTakesEscapes();
   setup.plainInput = !isatty(STDIN_FILENO);
   setup.utf8Input = LocaleIsUtf8();
+  setup.terminalFamily = TerminalFamilyOf(Environment("TERM"));
   return setup;
 }
 
@@ -267,6 +278,48 @@ int ReadInput(unsigned char* buffer, int capacity, int timeoutMs) {
   }
 }
 
+// How long the replies to the start-up queries are awaited at most. Every terminal answers the
+// device attributes query at once, so this is spent only on one that does not, or over a link
+// slower than this; replies that come later are dropped by the key decoder.
+constexpr int ReplyWaitMs = 200;
+
+// Asks the terminal for its background colour and reads until the device attributes are in;
+// keys typed meanwhile are kept, in order, for the console to read first.
+std::optional<Rgb> AskForBackground(std::string& earlyInput) {
+  using Clock = std::chrono::steady_clock;
+  WriteAll(STDOUT_FILENO, BackgroundQuery.data(), BackgroundQuery.size());
+  ReplyScanner scanner;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ReplyWaitMs);
+  while (!scanner.attributesCame) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    unsigned char buffer[256];
+    const int count = ReadInput(buffer, static_cast<int>(sizeof buffer), static_cast<int>(left));
+    if (count <= 0) break;
+    ScanReplies(
+        scanner,
+        std::string_view(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(count)),
+        earlyInput);
+  }
+  EndReplies(scanner, earlyInput);
+  return scanner.background;
+}
+
+// What the terminal and the environment tell of its colours. The query needs raw mode: its
+// replies come unechoed and at once.
+void FindColours(ConsoleSetup& setup) {
+  if (setup.plainOutput) return;
+  TerminalFacts facts;
+  facts.colourFgBg = Environment("COLORFGBG");
+  facts.term = Environment("TERM");
+  facts.noColour = Environment("NO_COLOR");
+  if (edge.rawTaken && AsksForBackground(facts.term, facts.noColour)) {
+    facts.reportedBackground = AskForBackground(setup.earlyInput);
+  }
+  setup.terminalColours = FindTerminalColours(facts);
+}
+
 bool ColoursReset() {
   if (!continued) return false;
   continued = 0;
@@ -287,7 +340,7 @@ void WriteOutput(std::string_view bytes) {
 }  // namespace
 
 Console& OpenConsole() {
-  const ConsoleSetup setup = FindSetup();
+  ConsoleSetup setup = FindSetup();
   edge.sendsEscapes = !setup.plainOutput;
   if (!setup.plainInput && tcgetattr(STDIN_FILENO, &edge.found) == 0) {
     edge.raw = RawSettings(edge.found, setup.plainOutput);
@@ -295,6 +348,7 @@ Console& OpenConsole() {
   }
   InstallSignalHandlers();
   if (edge.rawTaken) tcsetattr(STDIN_FILENO, TCSAFLUSH, &edge.raw);
+  FindColours(setup);
   Console& console = TheConsole();
   console = MakeConsole(setup, ConsoleIo{ReadInput, WriteOutput, EndOfInput, ColoursReset});
   return console;

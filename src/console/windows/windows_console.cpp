@@ -1,13 +1,16 @@
 // The Windows edge: the process's console, or its redirected standard handles, as the console.
 // Key events become codes here and go to the core as they are; what the core writes is painted
-// into the cells of the visible window; the input mode is put back at each end. Nothing here
+// into the cells of the visible window; the console's palette is handed to the core, which
+// chooses readable colours from it; the input mode is put back at each end. Nothing here
 // decides what a key or a byte means.
 #include <windows.h>
 
+#include <array>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -294,6 +297,24 @@ void OnAbort(int signal) {
   std::raise(signal);
 }
 
+// What the console's sixteen colours look like, so that the colours drawn can be chosen for
+// contrast on its background (a light scheme as well as a dark one). A table of one colour
+// tells nothing: Wine's console on a terminal reports every colour black.
+std::optional<std::array<Rgb, 16>> ConsolePalette() {
+  CONSOLE_SCREEN_BUFFER_INFOEX info{};
+  info.cbSize = sizeof info;
+  if (!GetConsoleScreenBufferInfoEx(edge.output, &info)) return std::nullopt;
+  std::array<Rgb, 16> palette{};
+  bool oneColour = true;
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    const COLORREF colour = info.ColorTable[i];
+    palette[i] = Rgb{GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+    oneColour = oneColour && palette[i] == palette[0];
+  }
+  if (oneColour) return std::nullopt;
+  return palette;
+}
+
 bool InputIsUtf8() {
   UINT codePage = GetConsoleCP();
   if (codePage == 0) codePage = GetACP();  // no console: the system's code page
@@ -314,6 +335,7 @@ ConsoleSetup FindSetup() {
     setup.width = info.srWindow.Right - info.srWindow.Left + 1;
     setup.height = info.srWindow.Bottom - info.srWindow.Top + 1;
     setup.startAttribute = static_cast<std::uint8_t>(info.wAttributes & 0xFF);
+    setup.palette = ConsolePalette();
     edge.painter = MakeCellPainter(setup.width, setup.height, *setup.startAttribute);
   }
   setup.plainInput = !edge.consoleInput;

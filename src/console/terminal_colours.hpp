@@ -1,0 +1,34 @@
+// What a terminal lets the program know of its colours at start: its background (from its reply
+// to the background query, else from COLORFGBG), whether it takes 256 colours, and whether
+// colour is wanted at all (NO_COLOR). Pure: the edge finds the texts, this reads them.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "console/palette.hpp"
+
+namespace zsolve {
+
+struct TerminalColours {
+  bool colour = true;             // false: NO_COLOR, only the terminal's own colours are drawn
+  std::optional<Rgb> background;  // unknown: taken as dark, as most terminals are
+  bool extendedColours = true;    // xterm's 256 colours (SGR 38;5;n)
+};
+
+// What the edge read at start; a variable that is not set is empty.
+struct TerminalFacts {
+  std::optional<Rgb> reportedBackground;  // the terminal's reply to the background query
+  std::string_view colourFgBg;            // COLORFGBG, "fg;bg" or "fg;xpm;bg" (rxvt, Konsole)
+  std::string_view term;                  // TERM
+  std::string_view noColour;              // NO_COLOR
+};
+
+TerminalColours FindTerminalColours(const TerminalFacts& facts);
+
+// Whether the background query is worth its round trip: not when no colour is wanted, and not
+// on an operating system's console or an old hardware terminal (TERM linux, cons*, vt100 ...),
+// which may print the query's text as characters and has a dark background in any case.
+bool AsksForBackground(std::string_view term, std::string_view noColour);
+
+}  // namespace zsolve

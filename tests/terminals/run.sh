@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# The terminal matrix: zsolve in real terminals under Xvfb, typed at with real key events
+# (xdotool), each terminal in its default colours, and a VTE terminal also in a light and a
+# dark profile. One session in each: the example equation, with Home, End, Left, Right,
+# Backspace and ESC in its first entry; a screenshot of the result screen, whose characters
+# must reach 4.5:1 on the terminal's background, with the heading, the form and the result
+# unlike the grey text (screen_contrast.cpp measures it from the pixels); an extended key at the
+# closing prompt, a second equation, ESC, and exit status 0.
+#
+# Usage: tests/terminals/run.sh [path/to/zsolve] [screenshot folder]
+#        (default: build/zsolve, build/terminals; one small PNG per terminal goes there)
+# Needs: xvfb xdotool imagemagick xterm rxvt-unicode stterm mlterm alacritty xfce4-terminal
+#        lxterminal dbus-daemon. Ends with "N passed, N failed" and status 1 when one failed.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+zsolve=$(realpath "${1:-$here/../../build/zsolve}")
+out=$(mkdir -p "${2:-$here/../../build/terminals}" && cd "${2:-$here/../../build/terminals}" && pwd)
+work=$(mktemp -d)
+xvfb=""
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+missing=""
+for tool in Xvfb xdotool import convert script xterm urxvt st mlterm alacritty xfce4-terminal \
+  lxterminal; do
+  command -v "$tool" >/dev/null || missing="$missing $tool"
+done
+if [ -n "$missing" ]; then
+  echo "not installed:$missing: FAILED"
+  exit 1
+fi
+"${CXX:-g++}" -std=c++20 -O2 -o "$work/screen_contrast" "$here/screen_contrast.cpp" || exit 1
+
+# A display of our own, and a home without anyone's settings in it.
+display=90
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=":$display"
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" LIBGL_ALWAYS_SOFTWARE=1
+mkdir -p "$XDG_CONFIG_HOME/lxterminal"
+unset COLORFGBG NO_COLOR
+
+# The program under script(1), which passes every byte through and keeps a copy: the screen as
+# written tells when to type and what came of it. The exit status goes to a file.
+cat >"$work/session.sh" <<'EOF'
+#!/bin/sh
+script -q -f -e -c "$1" "$2"
+echo $? >"$3"
+EOF
+chmod +x "$work/session.sh"
+
+passed=0
+failed=0
+
+# Waits up to $2 tenths of a second for the shell test $1 to hold.
+wait_for() {
+  for _ in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done
+  return 1
+}
+
+shown() {  # the typescript holds the text at least $2 times
+  [ "$(grep -o -F -- "$1" "$log" 2>/dev/null | wc -l)" -ge "${2:-1}" ]
+}
+
+# The terminal's window: the largest one shown, short of the whole screen.
+largest_window() {
+  local best="" area=0 w WIDTH HEIGHT
+  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    WIDTH=0 HEIGHT=0
+    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')"
+    [ "$WIDTH" -ge 1280 ] && continue
+    if [ $((WIDTH * HEIGHT)) -gt "$area" ]; then best=$w area=$((WIDTH * HEIGHT)); fi
+  done
+  echo "$best"
+}
+
+keys() {
+  xdotool key --delay 120 "$@"
+}
+
+fail() {
+  echo "$name: $1: FAILED"
+  [ -f "$log" ] && tail -c 600 "$log" | cat -v | sed 's/^/    /'
+  failed=$((failed + 1))
+}
+
+# session NAME COMMAND...: COMMAND runs the terminal, to which the session's own command line
+# is appended.
+session() {
+  name=$1
+  shift
+  log=$work/$name.log
+  local status=$work/$name.status
+  "$@" "$work/session.sh" "$zsolve" "$log" "$status" >"$work/$name.out" 2>&1 &
+  local terminal=$!
+  if ! wait_for 'shown "  m1 ? "' 200; then
+    fail "zsolve did not start"
+    kill "$terminal" 2>/dev/null
+    return
+  fi
+  local window
+  window=$(largest_window)
+  xdotool mousemove --window "$window" 40 40 windowfocus --sync "$window" 2>/dev/null
+  sleep 0.3
+  # i in the end, after the wait for ESC (ESC and a key within 50 ms are Alt with the key).
+  keys 7 7 Escape 1 2 3 Home i End BackSpace Left Right BackSpace Return
+  keys 1 Return 1 Return 1 Return 1 Return 0 Return
+  if ! wait_for 'shown "any other key for new equation"' 100; then
+    fail "no result"
+    kill "$terminal" 2>/dev/null
+    return
+  fi
+  sleep 0.5
+  import -window "$window" "$work/$name.png" 2>/dev/null
+  convert "$work/$name.png" -depth 8 "ppm:$work/$name.ppm"
+  convert "$work/$name.png" +dither -colors 64 -strip "PNG8:$out/$name.png"
+  local measured=0
+  "$work/screen_contrast" "$name" "$work/$name.ppm" || measured=1
+  keys F5
+  wait_for 'shown "First degree complex" 2' 50
+  keys 1 Return 1 Return minus 1 Return 0 Return
+  wait_for 'shown "z = 1" 1' 50
+  sleep 0.2
+  keys Escape
+  wait_for "[ -s '$status' ]" 100
+  wait_for "! kill -0 $terminal 2>/dev/null" 50 || kill "$terminal" 2>/dev/null
+  if ! shown "unique solution: "; then
+    fail "no unique solution shown"
+  elif ! grep -q -F "z = -0.5+0.5i" "$log"; then
+    fail "the first equation was not i(z + 1) = z: an editing key went wrong"
+  elif [ "$(cat "$status" 2>/dev/null)" != 0 ]; then
+    fail "exit status $(cat "$status" 2>/dev/null || echo missing) after ESC"
+  elif [ "$measured" != 0 ]; then
+    failed=$((failed + 1))
+  else
+    passed=$((passed + 1))
+  fi
+}
+
+vte() {
+  if command -v dbus-run-session >/dev/null; then
+    dbus-run-session -- xfce4-terminal --disable-server --geometry 80x25+0+0 --hide-menubar \
+      --hide-toolbar "$@"
+  else
+    xfce4-terminal --disable-server --geometry 80x25+0+0 --hide-menubar --hide-toolbar "$@"
+  fi
+}
+
+session xterm xterm -geometry 80x25+0+0 -e
+session rxvt-unicode urxvt -geometry 80x25+0+0 -e
+session st st -g 80x25+0+0 -e
+session mlterm mlterm -g 80x25+0+0 -e
+session alacritty alacritty -o window.dimensions.columns=80 -o window.dimensions.lines=25 -e
+session xfce4-terminal vte -x
+# GNOME Terminal's built-in "Black on light yellow" and "Tango dark" colours.
+session xfce4-terminal-light vte --color-bg='#ffffdd' --color-text='#000000' -x
+session xfce4-terminal-dark vte --color-bg='#2e3436' --color-text='#d3d7cf' -x
+session lxterminal lxterminal --geometry=80x25 -e
+
+echo "$passed passed, $failed failed; screenshots in $out"
+[ "$failed" -eq 0 ]
