@@ -9,8 +9,8 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
