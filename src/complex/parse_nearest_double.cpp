@@ -2,6 +2,7 @@
 // integer arithmetic when 5^|E| fits 64 bits, else through from_chars.
 #include "complex/parse_nearest_double.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <limits>
