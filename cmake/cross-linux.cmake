@@ -38,6 +38,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# Every program is linked statically: qemu-user 7.2 can hang in the child of fork() in a
+# dynamically linked 32-bit x86 program (glibc 2.36), and the tests fork to start zsolve.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# g++ 12 warns of an overlap inside std::string's insert ("x" + string) on the 32-bit targets,
+# a known false positive of -Wrestrict there; -Werror would stop the build on it.
+if(ZSOLVE_TARGET MATCHES "^(arm|i686)-")
+  set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
+endif()
+
 # binfmt_misc need not know the target: every target program (zsolve, the tests, and the test
 # discovery at build time) is started through qemu, which finds the target's dynamic loader and
 # libraries under the -L prefix.
