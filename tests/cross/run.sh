@@ -23,6 +23,7 @@ since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.0f", b - a }'; }
 
 passed=0
 failed=0
+skipped=0
 summary=()
 for target in "${targets[@]}"; do
   build="$root/build-cross/$target"
@@ -53,16 +54,21 @@ for target in "${targets[@]}"; do
   bad=$(sed -n 's/.* \([0-9]*\) tests failed out of [0-9]*$/\1/p' "$build/test.log")
   total=${total:-0}
   bad=${bad:-0}
-  passed=$((passed + total - bad))
+  # A skipped test counts as passed in ctest's closing line; it is told apart here.
+  skips=$(grep -c '^[[:space:]]*[0-9]* - .* (Skipped)$' "$build/test.log")
+  passed=$((passed + total - bad - skips))
   failed=$((failed + bad))
-  line="$target: $((total - bad)) of $total tests passed; configure and build ${built} s, tests ${ran} s"
+  skipped=$((skipped + skips))
+  line="$target: $((total - bad - skips)) of $total tests passed, $skips skipped;"
+  line="$line configure and build ${built} s, tests ${ran} s"
   if [ "$status" -ne 0 ] || [ "$total" -eq 0 ]; then
     [ "$bad" -ne 0 ] || failed=$((failed + 1))
     line="$line; ctest failed (status $status)"
     # Why the configuration left tests out (GoogleTest missing), each failed test's output,
     # then ctest's list of failures.
     grep -A3 "CMake Warning" "$build/configure.log"
-    awk '/Test +#/ { show = /\*\*\*|Failed|Not Run/ } show' "$build/test.log" | head -n 200
+    awk '/Test +#/ { show = /\*\*\*|Failed|Not Run/ } / tests passed, / { show = 0 }
+      show && !/^ *Start [0-9]+:/' "$build/test.log" | head -n 200
     sed -n '/The following tests/,$p' "$build/test.log"
   fi
   echo "$line"
@@ -71,5 +77,5 @@ done
 
 echo "== cross targets under qemu"
 printf '%s\n' "${summary[@]}"
-echo "cross: $passed passed, $failed failed"
+echo "cross: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]
