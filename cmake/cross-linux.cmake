@@ -49,8 +49,8 @@ if(ZSOLVE_TARGET MATCHES "^(arm|i686)-")
 endif()
 
 # binfmt_misc need not know the target: every target program (zsolve, the tests, and the test
-# discovery at build time) is started through qemu, which finds the target's dynamic loader and
-# libraries under the -L prefix.
+# discovery at build time) is started through qemu; -L is where it would find the target's
+# loader and libraries for a program linked dynamically (-DCMAKE_EXE_LINKER_FLAGS=).
 find_program(ZSOLVE_QEMU NAMES qemu-${zsolve_qemu}-static qemu-${zsolve_qemu} REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${ZSOLVE_QEMU} -L /usr/${ZSOLVE_TARGET})
 
