@@ -2,6 +2,8 @@
 // Each product, sum and quotient is one rounded double operation.
 #pragma once
 
+#include "complex/exact_doubles.hpp"
+
 namespace zsolve {
 
 struct Complex {

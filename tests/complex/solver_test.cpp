@@ -74,6 +74,46 @@ TEST(SolveEquation, UnderflowToZeroFollowsTheExactZeroRule) {
   for (const auto& c : cases) ExpectSolves(c);
 }
 
+// Each product, sum and quotient rounded to double on its own: intermediates kept wider, as in
+// the x87 registers of 32-bit x86, change all three results.
+TEST(SolveEquation, EveryStepIsRoundedToDouble) {
+  const double tenth = 0x1.999999999999ap-4;        // 0.1
+  const double threeTenths = 0x1.3333333333333p-2;  // 0.3
+  const Equation cases[] = {
+      // 0.1*10 is 1 + 2^-54 and rounds to 1: D is zero.
+      {"0.1(10z + 1) = 1(z + 1)",
+       {tenth, 0},
+       {10, 0},
+       {1, 0},
+       {1, 0},
+       {1, 0},
+       {1, 0},
+       NoSolution,
+       {}},
+      // 0.1*3 is 0.3 + 2^-55, a tie that rounds up to 0.3 + 2^-54: D is 2^-54, not 2^-55.
+      {"0.1(3z + 1) = 0.3(z + 0)",
+       {tenth, 0},
+       {3, 0},
+       {1, 0},
+       {threeTenths, 0},
+       {1, 0},
+       {0, 0},
+       UniqueSolution,
+       W(-0x1.999999999999ap+50, 0)},
+      // z = -8777451349.9999981+5i as printed; wider products give -8777451350+5i.
+      {"(58+58i)(0.1z + 877745135-0.5i) = 0",
+       {58, 58},
+       {tenth, 0},
+       {877745135, -0.5},
+       {0, 0},
+       {0, 0},
+       {0, 0},
+       UniqueSolution,
+       W(-0x1.0596a3aafffffp+33, 0x1.3ffffffffffffp+2)},
+  };
+  for (const auto& c : cases) ExpectSolves(c);
+}
+
 TEST(SolveEquation, OverflowIsRedoneWithUnboundedExponents) {
   // clang-format off
   const Equation cases[] = {

@@ -61,6 +61,9 @@ std::string TestName(const ::testing::TestParamInfo<const char*>& transcript) {
   return name;
 }
 
+// each-step-rounded: equations whose digits or verdict change when intermediates are kept wider
+// than double, as the x87 registers of 32-bit x86 keep them (0.1*10 rounds to exactly 1 only in
+// double, so D is zero and there is no solution).
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Sessions, TranscriptTest, ::testing::Values(
     "example",
@@ -72,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Sessions, TranscriptTest, ::testing::Values(
     "end-at-start",
     "end-at-closing-key",
     "editing",
-    "long-entry"),
+    "long-entry",
+    "each-step-rounded"),
     TestName);
 // clang-format on
 
