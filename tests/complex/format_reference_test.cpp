@@ -310,10 +310,11 @@ TEST(FormatReference, FormatComplexMatchesTheReference) {
                             1e300};
   int mismatches = 0;
   for (int i = 0; i < 40000; ++i) {
-    double re =
-        i % 5 == 0 ? special[random() % std::size(special)] : values[random() % values.size()];
-    double im =
-        i % 7 == 0 ? special[random() % std::size(special)] : values[random() % values.size()];
+    const auto pick = [&](auto& from) {
+      return from[static_cast<std::size_t>(random() % std::size(from))];
+    };
+    double re = i % 5 == 0 ? pick(special) : pick(values);
+    double im = i % 7 == 0 ? pick(special) : pick(values);
     if (random() % 2) re = -re;
     if (random() % 2) im = -im;
     const std::string expected = ReferenceComplex(re, im);
