@@ -1,4 +1,4 @@
-// The console state and the four drawing operations.
+// The console state, the four drawing operations, and the hand-over of what they drew.
 #include "console/console.hpp"
 
 #include "console/console_state.hpp"
@@ -20,9 +20,22 @@ Console MakeConsole(const ConsoleSetup& setup, ConsoleIo io) {
 }
 
 void FlushOutput(Console& console) {
-  if (console.output.empty()) return;
-  console.io.write(console.output);
-  console.output.clear();
+  ScreenOutput& output = console.output;
+  if (output.ops.empty()) return;
+  output.column = console.column;
+  output.line = console.line;
+  if (console.io.paint) {
+    console.io.paint(output);
+  } else {
+    // The buffer keeps its size from flush to flush: it grows rarely, and is never cleared.
+    const std::size_t room = MaxTerminalBytes(output);
+    if (console.bytes.size() < room) console.bytes.resize(room);
+    const char* end = PutTerminalBytes(console.bytes.data(), output);
+    console.io.write(std::string_view(console.bytes.data(),
+                                      static_cast<std::size_t>(end - console.bytes.data())));
+  }
+  output.ops.clear();
+  output.textLength = 0;
 }
 
 void ForgetSentAttribute(Console& console) {
@@ -38,24 +51,7 @@ void SetTextColor(Console& console, std::uint8_t colour) {
 }
 
 void WriteText(Console& console, std::string_view text) {
-  for (const char c : text) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    switch (byte) {
-      case 13:
-        CarriageReturn(console);
-        break;
-      case 10:
-        LineFeed(console);
-        break;
-      case 8:
-        BackSpace(console);
-        break;
-      case 7:  // the bell: no sound, no cell
-        break;
-      default:
-        DrawCell(console, byte);
-    }
-  }
+  DrawText(console, text);
 }
 
 void WriteText(Console& console, std::string_view text, std::string_view more) {

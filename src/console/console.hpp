@@ -11,6 +11,8 @@
 
 namespace zsolve {
 
+struct ScreenOutput;  // what was drawn, as screen operations; see screen_output.hpp
+
 inline constexpr std::uint8_t LightGray = 7;
 inline constexpr std::uint8_t LightGreen = 10;
 inline constexpr std::uint8_t Yellow = 14;
@@ -44,6 +46,9 @@ struct ConsoleIo {
   // Asked after each read, when set: true once after the terminal's colours were reset from
   // outside (a stop and continue), so that they are sent again before anything more is drawn.
   std::function<bool()> coloursReset;
+  // For a console of cells: when set, each flush hands over the screen operations here instead
+  // of their bytes to write.
+  std::function<void(const ScreenOutput& output)> paint;
 };
 
 struct Console;  // the console state; see console_state.hpp

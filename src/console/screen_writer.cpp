@@ -1,10 +1,13 @@
-// The cursor model and the bytes that keep a terminal in step with it. On a terminal the
-// sequences written are: SGR (ESC [ ... m) for colours, CUP (ESC [ H) and ED (ESC [ 2 J) to
-// clear, CUU (ESC [ A) and CUF (ESC [ n C) to go back over a wrap; the rest is CR, LF, BS and
-// printable ASCII. In plain mode only printable ASCII, CR, LF and BS are written.
+// The cursor model, and the screen operations that keep a screen in step with it. A run of
+// printable text costs one scan and one append; the model is consulted only where a line ends.
+// On a terminal the operations become SGR for colours, CUP and ED to clear, CUU and CUF to go
+// back over a wrap, and otherwise CR, LF, BS and printable ASCII; in plain mode only text, CR,
+// LF and BS arise.
 #include "console/screen_writer.hpp"
 
-#include <string>
+#include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace zsolve {
 
@@ -14,51 +17,175 @@ bool IsPlain(const Console& console) {
   return console.setup.plainOutput;
 }
 
+// An operation at the cursor as it now stands, in the current attribute.
+ScreenOp& Push(Console& console, ScreenOpKind kind) {
+  return console.output.ops.emplace_back(
+      ScreenOp{kind, false, console.attribute, console.column, console.line, 0, 0});
+}
+
 // Colours go out only with something they apply to, and only when they changed.
 void SendAttribute(Console& console) {
   if (IsPlain(console)) return;
   if (console.sentAttribute == console.attribute) return;
-  console.output += GraphicRendition(console.attribute);
+  Push(console, ScreenOpKind::Colours);
   console.sentAttribute = console.attribute;
 }
 
-bool IsDrawable(std::uint8_t byte) {
-  return byte >= 32 && byte < 127;
+// Cells at the cursor, which then moves past them; the last Text operation grows when they
+// continue it, as a typed character continues its prompt.
+void AppendText(Console& console, const char* cells, std::size_t count) {
+  ScreenOutput& output = console.output;
+  const auto start = static_cast<std::uint32_t>(output.textLength);
+  const auto length = static_cast<std::uint32_t>(count);
+  if (output.text.size() - output.textLength < count) {
+    output.text.resize(std::max(2 * output.text.size(), output.textLength + count));
+  }
+  std::memcpy(output.text.data() + output.textLength, cells, count);
+  output.textLength += count;
+  const int column = console.column;
+  console.column += static_cast<int>(count);
+  if (!output.ops.empty()) {
+    ScreenOp& last = output.ops.back();
+    if (last.kind == ScreenOpKind::Text && last.line == console.line &&
+        last.column + static_cast<int>(last.length) == column &&
+        last.attribute == console.attribute) {
+      last.length += length;
+      return;
+    }
+  }
+  output.ops.push_back(
+      ScreenOp{ScreenOpKind::Text, false, console.attribute, column, console.line, start, length});
+}
+
+// Printable ASCII only. On a terminal a run is cut where the line ends.
+void DrawCells(Console& console, const char* cells, std::size_t count) {
+  SendAttribute(console);
+  if (IsPlain(console)) {  // a stream of lines: nothing wraps
+    AppendText(console, cells, count);
+    return;
+  }
+  for (;;) {
+    const auto room = static_cast<std::size_t>(console.setup.width - console.column + 1);
+    const std::size_t run = count < room ? count : room;
+    AppendText(console, cells, run);
+    if (console.column <= console.setup.width) return;
+    // The terminal would hold the cursor in the last column until the next character; CR LF
+    // now puts it where the model has it, and scrolls at the bottom as the model does.
+    CarriageReturn(console);
+    LineFeed(console);
+    cells += run;
+    count -= run;
+    if (count == 0) return;
+  }
+}
+
+// Bit 7 set in each byte outside 32-126, and no other bit.
+constexpr std::uint64_t Ones = 0x0101010101010101;
+constexpr std::uint64_t HighBits = 0x8080808080808080;
+constexpr std::uint64_t NotDrawable(std::uint64_t bytes) {
+  const std::uint64_t low = bytes & ~HighBits;  // so that no sum below carries into the next byte
+  const std::uint64_t atLeast32 = (low + 0x60 * Ones) & HighBits;
+  const std::uint64_t is127 = (low + Ones) & HighBits;
+  return (bytes & HighBits) | (atLeast32 ^ HighBits) | is127;
+}
+
+std::uint64_t EightBytes(const char* p) {
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, p, sizeof bytes);
+  return bytes;
+}
+
+std::size_t ShortDrawableLength(const char* p, std::size_t count) {
+  std::size_t i = 0;
+  while (i < count && IsDrawable(static_cast<std::uint8_t>(p[i]))) ++i;
+  return i;
+}
+
+// The place of the first byte that NotDrawable flagged among the eight at p.
+std::size_t FirstFlagged(std::uint64_t flags, const char* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+  } else {
+    return ShortDrawableLength(p, 8);
+  }
+}
+
+// How many bytes at p are printable, looked at eight at a time; the last eight of the text end
+// the search, overlapping bytes already found printable.
+std::size_t DrawableLength(const char* p, std::size_t count) {
+  if (count < 8) return ShortDrawableLength(p, count);
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const std::uint64_t flags = NotDrawable(EightBytes(p + i));
+    if (flags != 0) return i + FirstFlagged(flags, p + i);
+  }
+  if (i == count) return count;
+  const std::size_t last = count - 8;
+  const std::uint64_t flags = NotDrawable(EightBytes(p + last));
+  return flags != 0 ? last + FirstFlagged(flags, p + last) : count;
+}
+
+// A byte that is not printable: a cursor move, nothing, or one placeholder cell.
+void DrawControl(Console& console, std::uint8_t byte) {
+  switch (byte) {
+    case 13:
+      CarriageReturn(console);
+      break;
+    case 10:
+      LineFeed(console);
+      break;
+    case 8:
+      BackSpace(console);
+      break;
+    case 7:  // the bell: no sound, no cell
+      break;
+    default:
+      DrawCell(console, byte);
+  }
 }
 
 }  // namespace
 
+void DrawText(Console& console, std::string_view text) {
+  const char* p = text.data();
+  std::size_t count = text.size();
+  while (count > 0) {
+    const std::size_t run = DrawableLength(p, count);
+    if (run > 0) DrawCells(console, p, run);
+    if (run == count) return;
+    DrawControl(console, static_cast<std::uint8_t>(p[run]));
+    p += run + 1;
+    count -= run + 1;
+  }
+}
+
 void DrawCell(Console& console, std::uint8_t byte) {
-  SendAttribute(console);
-  console.output += IsDrawable(byte) ? static_cast<char>(byte) : Placeholder;
-  ++console.column;
-  if (IsPlain(console) || console.column <= console.setup.width) return;
-  // The terminal would hold the cursor in the last column until the next character; CR LF
-  // now puts it where the model has it, and scrolls at the bottom as the model does.
-  CarriageReturn(console);
-  LineFeed(console);
+  const char cell = IsDrawable(byte) ? static_cast<char>(byte) : Placeholder;
+  DrawCells(console, &cell, 1);
 }
 
 void CarriageReturn(Console& console) {
-  console.output += '\r';
   console.column = 1;
+  Push(console, ScreenOpKind::CarriageReturn);
 }
 
 void LineFeed(Console& console) {
   // The line a scroll brings in is blank in the attribute in force (background colour erase).
   SendAttribute(console);
-  console.output += '\n';
   if (IsPlain(console)) {
     console.column = 1;  // a stream of lines: the next byte starts one
+    Push(console, ScreenOpKind::LineFeed);
     return;
   }
-  if (console.line < console.setup.height) ++console.line;
+  const bool scrolls = console.line >= console.setup.height;
+  if (!scrolls) ++console.line;
+  Push(console, ScreenOpKind::LineFeed).scrolls = scrolls;
 }
 
 void BackSpace(Console& console) {
   if (console.column == 1) return;
-  console.output += '\b';
   --console.column;
+  Push(console, ScreenOpKind::BackSpace);
 }
 
 void MoveLeft(Console& console) {
@@ -67,12 +194,9 @@ void MoveLeft(Console& console) {
     return;
   }
   if (IsPlain(console) || console.line == 1) return;
-  console.output += "\x1b[A";
-  if (console.setup.width > 1) {
-    console.output += "\x1b[" + std::to_string(console.setup.width - 1) + "C";
-  }
   --console.line;
   console.column = console.setup.width;
+  Push(console, ScreenOpKind::BackOverWrap);
 }
 
 void WriteLineEnd(Console& console) {
@@ -86,9 +210,9 @@ void ClearArea(Console& console) {
     return;
   }
   SendAttribute(console);
-  console.output += "\x1b[H\x1b[2J";
   console.column = 1;
   console.line = 1;
+  Push(console, ScreenOpKind::Clear);
 }
 
 }  // namespace zsolve

@@ -256,7 +256,7 @@ Console& OpenConsole() {
   InstallSignalHandlers();
   if (edge.rawTaken) tcsetattr(STDIN_FILENO, TCSAFLUSH, &edge.raw);
   Console& console = TheConsole();
-  console = MakeConsole(setup, ConsoleIo{ReadInput, WriteOutput, EndOfInput, ColoursReset});
+  console = MakeConsole(setup, ConsoleIo{ReadInput, WriteOutput, EndOfInput, ColoursReset, {}});
   return console;
 }
 

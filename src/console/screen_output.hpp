@@ -1,0 +1,65 @@
+// What the core has drawn since the last flush, as operations on a screen of cells with a
+// cursor. An edge paints them into cells (a console of cells, such as the Windows console), or
+// has them written as the bytes of a terminal (AppendTerminalBytes), without reading either back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/text_attribute.hpp"
+
+namespace zsolve {
+
+enum class ScreenOpKind : std::uint8_t {
+  Colours,         // attribute is in force from here on (what a terminal is told)
+  Text,            // characters from (column, line) rightwards, all on that line, in attribute
+  CarriageReturn,  // the cursor to column 1
+  LineFeed,        // the cursor down one line; when scrolls, the area moved up instead
+  BackSpace,       // the cursor back one column
+  BackOverWrap,    // the cursor from column 1 to the last column, column, of the line above
+  Clear,           // every cell blank in attribute, the cursor home
+};
+
+struct ScreenOp {
+  ScreenOpKind kind = ScreenOpKind::Text;
+  // LineFeed: the area moved up one line, and its new last line is blank in attribute.
+  bool scrolls = false;
+  // Text: what its cells are drawn in; LineFeed that scrolls and Clear: what the blank cells
+  // get; Colours: what is put in force.
+  TextAttribute attribute;
+  // Counting from 1. Text: its first cell; every other kind: the cursor after it.
+  int column = 1;
+  int line = 1;
+  // Text: its characters, text[start, start + length) of the ScreenOutput.
+  std::uint32_t start = 0;
+  std::uint32_t length = 0;
+};
+
+struct ScreenOutput {
+  std::vector<ScreenOp> ops;
+  // The characters of every Text op, one after the other, are text[0, textLength); the rest is
+  // room, kept from one flush to the next, so that text is copied in without more ado.
+  std::string text;
+  std::size_t textLength = 0;
+  // Where the cursor stands after the last op, counting from 1: the visible cursor goes there.
+  int column = 1;
+  int line = 1;
+};
+
+inline std::string_view TextOf(const ScreenOutput& output, const ScreenOp& op) {
+  return std::string_view(output.text).substr(op.start, op.length);
+}
+
+// The bytes a terminal is sent for the operations: printable text, CR, LF, BS, SGR for colours,
+// CUP and ED to clear, CUU and CUF to go back over a wrap. PutTerminalBytes writes them at out,
+// which has room for MaxTerminalBytes, and returns the end of what it wrote.
+std::size_t MaxTerminalBytes(const ScreenOutput& output);
+char* PutTerminalBytes(char* out, const ScreenOutput& output);
+
+// No operation but Text gives more bytes than this: an SGR is at most 11 bytes with 16 colours
+// and 37 with two 24-bit ones; a CUU and CUF to column 9999 are 10 bytes.
+inline constexpr std::size_t MaxOpBytes = 64;
+
+}  // namespace zsolve
