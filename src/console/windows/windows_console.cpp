@@ -1,7 +1,7 @@
 // The Windows edge: the process's console, or its redirected standard handles, as the console.
-// Key events become codes here and go to the core as they are; what the core writes is painted
-// into the cells of the visible window; the input mode is put back at each end. Nothing here
-// decides what a key or a byte means.
+// Key events become codes here and go to the core as they are; what the core draws is painted
+// into the cells of the visible window from its screen operations; the input mode is put back
+// at each end. Nothing here decides what a key or a byte means.
 #include <windows.h>
 
 #include <csignal>
@@ -31,8 +31,10 @@ struct WindowsEdge {
   bool consoleOutput = false;  // output is a console screen buffer
   DWORD foundInputMode = 0;
   SMALL_RECT window{};     // the visible window at start: the screen area
+  int width = 80;          // of the window, in cells
+  int height = 25;
   bool fullWidth = false;  // the window is as wide as the buffer: its cells are one run
-  CellPainter painter;
+  std::vector<PaintOp> paints;  // of one flush; kept for its capacity
   KeyEventState keys;
   std::vector<std::uint8_t> codes;  // translated and not yet handed over
   std::size_t nextCode = 0;
@@ -90,13 +92,11 @@ void FillCells(int line, int count, std::uint8_t attribute) {
 }
 
 void ClearWindow(std::uint8_t attribute) {
-  const int width = edge.painter.width;
-  const int height = edge.painter.height;
   if (edge.fullWidth) {
-    FillCells(0, width * height, attribute);
+    FillCells(0, edge.width * edge.height, attribute);
     return;
   }
-  for (int line = 0; line < height; ++line) FillCells(line, width, attribute);
+  for (int line = 0; line < edge.height; ++line) FillCells(line, edge.width, attribute);
 }
 
 void Paint(const PaintOp& op) {
@@ -119,30 +119,30 @@ void Paint(const PaintOp& op) {
       blank.Char.AsciiChar = ' ';
       blank.Attributes = op.attribute;
       ScrollConsoleScreenBufferA(edge.output, &below, &edge.window, CellOf(0, 0), &blank);
-      FillCells(edge.painter.height - 1, edge.painter.width, op.attribute);
+      FillCells(edge.height - 1, edge.width, op.attribute);
       break;
     }
   }
 }
 
-// Console output: the core writes for a terminal, and its bytes are painted into the cells of
-// the window with the cell API, which every Windows console (and Wine's) carries out as meant.
-void PaintOutput(std::string_view bytes) {
-  std::vector<PaintOp> ops;
-  PaintBytes(edge.painter, bytes, ops);
-  for (const PaintOp& op : ops) Paint(op);
-  SetConsoleCursorPosition(edge.output, CellOf(CursorColumn(edge.painter), edge.painter.line));
-}
-
-void WriteOutput(std::string_view bytes) {
+// Console output: the core's screen operations painted into the cells of the window with the
+// cell API, which every Windows console (and Wine's) carries out as meant.
+void PaintOutput(const ScreenOutput& output) {
   AcquireSRWLockExclusive(&outputLock);
   if (givenBack == 0) {
-    if (edge.consoleOutput) {
-      PaintOutput(bytes);
-    } else {
-      WriteAll(bytes);
-    }
+    edge.paints.clear();
+    PaintScreenOutput(output, edge.paints);
+    for (const PaintOp& op : edge.paints) Paint(op);
+    const CellPosition cursor = CursorCell(output);
+    SetConsoleCursorPosition(edge.output, CellOf(cursor.column, cursor.line));
   }
+  ReleaseSRWLockExclusive(&outputLock);
+}
+
+// Redirected output: the bytes the core made for a terminal.
+void WriteOutput(std::string_view bytes) {
+  AcquireSRWLockExclusive(&outputLock);
+  if (givenBack == 0) WriteAll(bytes);
   ReleaseSRWLockExclusive(&outputLock);
 }
 
@@ -274,7 +274,8 @@ ConsoleSetup FindSetup() {
     setup.width = info.srWindow.Right - info.srWindow.Left + 1;
     setup.height = info.srWindow.Bottom - info.srWindow.Top + 1;
     setup.startAttribute = static_cast<std::uint8_t>(info.wAttributes & 0xFF);
-    edge.painter = MakeCellPainter(setup.width, setup.height, *setup.startAttribute);
+    edge.width = setup.width;
+    edge.height = setup.height;
   }
   setup.plainInput = !edge.consoleInput;
   setup.plainOutput = !edge.consoleOutput;
@@ -297,7 +298,8 @@ Console& OpenConsole() {
   TakeConsole();
   Console& console = TheConsole();
   // The colours are in the cells, so nothing from outside resets them.
-  const ConsoleIo io{edge.consoleInput ? ReadKeyCodes : ReadBytes, WriteOutput, EndOfInput, {}};
+  ConsoleIo io{edge.consoleInput ? ReadKeyCodes : ReadBytes, WriteOutput, EndOfInput, {}, {}};
+  if (edge.consoleOutput) io.paint = PaintOutput;
   console = MakeConsole(setup, io);
   return console;
 }
