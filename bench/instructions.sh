@@ -15,11 +15,11 @@ work=${KEEP:-$(mktemp -d)}
 mkdir -p "$work"
 [ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
 
-# The input of count equations, ended by ESC at the last closing prompt.
+# The input of count equations: Enter at each closing prompt but the last, ESC there.
 session() {
   local count=$1 i
-  for ((i = 0; i < count; i++)); do printf '0\ni\n1\n1\n1\n1\n0\n\n'; done
-  printf '\033'
+  for ((i = 1; i < count; i++)); do printf '0\ni\n1\n1\n1\n1\n0\n\n'; done
+  printf '0\ni\n1\n1\n1\n1\n0\n\033'
 }
 
 # The instructions of one whole run of zsolve on count equations.

@@ -31,16 +31,23 @@ void SendAttribute(Console& console) {
   console.sentAttribute = console.attribute;
 }
 
+[[gnu::noinline]] void GrowText(ScreenOutput& output, std::size_t count) {
+  output.text.resize(std::max(2 * output.text.size(), output.textLength + count));
+}
+
 // Cells at the cursor, which then moves past them; the last Text operation grows when they
 // continue it, as a typed character continues its prompt.
 void AppendText(Console& console, const char* cells, std::size_t count) {
   ScreenOutput& output = console.output;
+  if (output.text.size() - output.textLength < count) GrowText(output, count);
+  char* end = output.text.data() + output.textLength;
+  if (count == 1) {
+    *end = *cells;  // an echoed key
+  } else {
+    std::memcpy(end, cells, count);
+  }
   const auto start = static_cast<std::uint32_t>(output.textLength);
   const auto length = static_cast<std::uint32_t>(count);
-  if (output.text.size() - output.textLength < count) {
-    output.text.resize(std::max(2 * output.text.size(), output.textLength + count));
-  }
-  std::memcpy(output.text.data() + output.textLength, cells, count);
   output.textLength += count;
   const int column = console.column;
   console.column += static_cast<int>(count);
@@ -57,13 +64,8 @@ void AppendText(Console& console, const char* cells, std::size_t count) {
       ScreenOp{ScreenOpKind::Text, false, console.attribute, column, console.line, start, length});
 }
 
-// Printable ASCII only. On a terminal a run is cut where the line ends.
-void DrawCells(Console& console, const char* cells, std::size_t count) {
-  SendAttribute(console);
-  if (IsPlain(console)) {  // a stream of lines: nothing wraps
-    AppendText(console, cells, count);
-    return;
-  }
+// A run longer than the room left on its line: cut where each line ends.
+[[gnu::noinline]] void DrawWrapping(Console& console, const char* cells, std::size_t count) {
   for (;;) {
     const auto room = static_cast<std::size_t>(console.setup.width - console.column + 1);
     const std::size_t run = count < room ? count : room;
@@ -77,6 +79,18 @@ void DrawCells(Console& console, const char* cells, std::size_t count) {
     count -= run;
     if (count == 0) return;
   }
+}
+
+// Printable ASCII only. A run that stops short of the last column is one append; in plain
+// mode, a stream of lines, nothing wraps.
+void DrawCells(Console& console, const char* cells, std::size_t count) {
+  SendAttribute(console);
+  if (IsPlain(console) ||
+      count < static_cast<std::size_t>(console.setup.width - console.column + 1)) {
+    AppendText(console, cells, count);
+    return;
+  }
+  DrawWrapping(console, cells, count);
 }
 
 // Bit 7 set in each byte outside 32-126, and no other bit.
