@@ -2,17 +2,37 @@
 // and asked for again, without a word, until it is acceptable.
 #include "entry/entry.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "complex/parse_complex.hpp"
 
 namespace zsolve {
 
+namespace {
+
+// Two blanks, the name and " ? ", drawn as one text; the names are two letters.
+void WritePrompt(Console& console, std::string_view name) {
+  constexpr std::string_view Before = "  ";
+  constexpr std::string_view After = " ? ";
+  char prompt[16];
+  if (name.size() > sizeof prompt - Before.size() - After.size()) {
+    WriteText(console, Before, name);
+    WriteText(console, After);
+    return;
+  }
+  char* end = std::copy(Before.begin(), Before.end(), prompt);
+  end = std::copy(name.begin(), name.end(), end);
+  end = std::copy(After.begin(), After.end(), end);
+  WriteText(console, std::string_view(prompt, static_cast<std::size_t>(end - prompt)));
+}
+
+}  // namespace
+
 void ReadCoefficient(Console& console, std::string_view name, bool refuseZero,
                      Complex& coefficient) {
-  const std::string prompt = "  " + std::string(name) + " ? ";
   for (;;) {
-    WriteText(console, prompt);
+    WritePrompt(console, name);
     const std::string entry = NormaliseEntry(ReadLine(console));
     if (!ValidateEntry(entry)) continue;
     coefficient = ParseComplex(entry);
