@@ -26,6 +26,8 @@ void FlushOutput(Console& console) {
   output.line = console.line;
   if (console.io.paint) {
     console.io.paint(output);
+  } else if (output.escapes == 0) {
+    console.io.write(std::string_view(output.text.data(), output.textLength));
   } else {
     // The buffer keeps its size from flush to flush: it grows rarely, and is never cleared.
     const std::size_t room = MaxTerminalBytes(output);
@@ -36,6 +38,7 @@ void FlushOutput(Console& console) {
   }
   output.ops.clear();
   output.textLength = 0;
+  output.escapes = 0;
 }
 
 void ForgetSentAttribute(Console& console) {

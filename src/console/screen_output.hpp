@@ -32,17 +32,21 @@ struct ScreenOp {
   // Counting from 1. Text: its first cell; every other kind: the cursor after it.
   int column = 1;
   int line = 1;
-  // Text: its characters, text[start, start + length) of the ScreenOutput.
+  // Its bytes in the ScreenOutput's text, text[start, start + length): the characters of a
+  // Text, the one byte of a CarriageReturn, LineFeed or BackSpace (13, 10, 8); none otherwise.
   std::uint32_t start = 0;
   std::uint32_t length = 0;
 };
 
 struct ScreenOutput {
   std::vector<ScreenOp> ops;
-  // The characters of every Text op, one after the other, are text[0, textLength); the rest is
-  // room, kept from one flush to the next, so that text is copied in without more ado.
+  // Every byte that stands for itself, op after op, is in text[0, textLength); the rest is room,
+  // kept from one flush to the next, so that text is copied in without more ado.
   std::string text;
   std::size_t textLength = 0;
+  // The number of ops that a terminal is sent an escape sequence for: Colours, BackOverWrap
+  // and Clear. Without them, the text is the terminal's bytes as it stands.
+  std::size_t escapes = 0;
   // Where the cursor stands after the last op, counting from 1: the visible cursor goes there.
   int column = 1;
   int line = 1;

@@ -23,32 +23,54 @@ ScreenOp& Push(Console& console, ScreenOpKind kind) {
       ScreenOp{kind, false, console.attribute, console.column, console.line, 0, 0});
 }
 
-// Colours go out only with something they apply to, and only when they changed.
-void SendAttribute(Console& console) {
-  if (IsPlain(console)) return;
-  if (console.sentAttribute == console.attribute) return;
-  Push(console, ScreenOpKind::Colours);
-  console.sentAttribute = console.attribute;
+// One whose bytes on a terminal are an escape sequence.
+void PushEscape(Console& console, ScreenOpKind kind) {
+  Push(console, kind);
+  ++console.output.escapes;
 }
 
 [[gnu::noinline]] void GrowText(ScreenOutput& output, std::size_t count) {
   output.text.resize(std::max(2 * output.text.size(), output.textLength + count));
 }
 
+// The place of count more bytes at the end of the text, which now count as written.
+std::uint32_t TakeText(ScreenOutput& output, std::size_t count) {
+  if (output.text.size() - output.textLength < count) GrowText(output, count);
+  const auto start = static_cast<std::uint32_t>(output.textLength);
+  output.textLength += count;
+  return start;
+}
+
+// A cursor move that a terminal is sent as the one byte it stands for.
+ScreenOp& PushControl(Console& console, ScreenOpKind kind, char byte) {
+  const std::uint32_t start = TakeText(console.output, 1);
+  console.output.text[start] = byte;
+  ScreenOp& op = Push(console, kind);
+  op.start = start;
+  op.length = 1;
+  return op;
+}
+
+// Colours go out only with something they apply to, and only when they changed.
+void SendAttribute(Console& console) {
+  if (IsPlain(console)) return;
+  if (console.sentAttribute == console.attribute) return;
+  PushEscape(console, ScreenOpKind::Colours);
+  console.sentAttribute = console.attribute;
+}
+
 // Cells at the cursor, which then moves past them; the last Text operation grows when they
 // continue it, as a typed character continues its prompt.
 void AppendText(Console& console, const char* cells, std::size_t count) {
   ScreenOutput& output = console.output;
-  if (output.text.size() - output.textLength < count) GrowText(output, count);
-  char* end = output.text.data() + output.textLength;
+  const std::uint32_t start = TakeText(output, count);
+  char* to = output.text.data() + start;
   if (count == 1) {
-    *end = *cells;  // an echoed key
+    *to = *cells;  // an echoed key
   } else {
-    std::memcpy(end, cells, count);
+    std::memcpy(to, cells, count);
   }
-  const auto start = static_cast<std::uint32_t>(output.textLength);
   const auto length = static_cast<std::uint32_t>(count);
-  output.textLength += count;
   const int column = console.column;
   console.column += static_cast<int>(count);
   if (!output.ops.empty()) {
@@ -180,7 +202,7 @@ void DrawCell(Console& console, std::uint8_t byte) {
 
 void CarriageReturn(Console& console) {
   console.column = 1;
-  Push(console, ScreenOpKind::CarriageReturn);
+  PushControl(console, ScreenOpKind::CarriageReturn, '\r');
 }
 
 void LineFeed(Console& console) {
@@ -188,18 +210,18 @@ void LineFeed(Console& console) {
   SendAttribute(console);
   if (IsPlain(console)) {
     console.column = 1;  // a stream of lines: the next byte starts one
-    Push(console, ScreenOpKind::LineFeed);
+    PushControl(console, ScreenOpKind::LineFeed, '\n');
     return;
   }
   const bool scrolls = console.line >= console.setup.height;
   if (!scrolls) ++console.line;
-  Push(console, ScreenOpKind::LineFeed).scrolls = scrolls;
+  PushControl(console, ScreenOpKind::LineFeed, '\n').scrolls = scrolls;
 }
 
 void BackSpace(Console& console) {
   if (console.column == 1) return;
   --console.column;
-  Push(console, ScreenOpKind::BackSpace);
+  PushControl(console, ScreenOpKind::BackSpace, '\b');
 }
 
 void MoveLeft(Console& console) {
@@ -210,7 +232,7 @@ void MoveLeft(Console& console) {
   if (IsPlain(console) || console.line == 1) return;
   --console.line;
   console.column = console.setup.width;
-  Push(console, ScreenOpKind::BackOverWrap);
+  PushEscape(console, ScreenOpKind::BackOverWrap);
 }
 
 void WriteLineEnd(Console& console) {
@@ -226,7 +248,7 @@ void ClearArea(Console& console) {
   SendAttribute(console);
   console.column = 1;
   console.line = 1;
-  Push(console, ScreenOpKind::Clear);
+  PushEscape(console, ScreenOpKind::Clear);
 }
 
 }  // namespace zsolve

@@ -29,16 +29,10 @@ char* PutOp(char* out, const ScreenOutput& output, const ScreenOp& op) {
     case ScreenOpKind::Colours:
       return Put(out, std::string_view(GraphicRendition(op.attribute)).substr(0, MaxOpBytes));
     case ScreenOpKind::Text:
-      return Put(out, TextOf(output, op));
     case ScreenOpKind::CarriageReturn:
-      *out++ = '\r';
-      return out;
     case ScreenOpKind::LineFeed:
-      *out++ = '\n';
-      return out;
     case ScreenOpKind::BackSpace:
-      *out++ = '\b';
-      return out;
+      return Put(out, TextOf(output, op));
     case ScreenOpKind::BackOverWrap:
       return PutBackOverWrap(out, op.column);
     case ScreenOpKind::Clear:
