@@ -21,7 +21,7 @@ Console MakeConsole(const ConsoleSetup& setup, ConsoleIo io) {
 
 void FlushOutput(Console& console) {
   ScreenOutput& output = console.output;
-  if (output.ops.empty()) return;
+  if (output.opCount == 0) return;
   output.column = console.column;
   output.line = console.line;
   if (console.io.paint) {
@@ -36,7 +36,7 @@ void FlushOutput(Console& console) {
     console.io.write(std::string_view(console.bytes.data(),
                                       static_cast<std::size_t>(end - console.bytes.data())));
   }
-  output.ops.clear();
+  output.opCount = 0;
   output.textLength = 0;
   output.escapes = 0;
 }

@@ -3,7 +3,9 @@
 // has them written as the bytes of a terminal (AppendTerminalBytes), without reading either back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +41,9 @@ struct ScreenOp {
 };
 
 struct ScreenOutput {
+  // The operations are ops[0, opCount) (OpsOf); the rest is room, kept as the text's is.
   std::vector<ScreenOp> ops;
+  std::size_t opCount = 0;
   // Every byte that stands for itself, op after op, is in text[0, textLength); the rest is room,
   // kept from one flush to the next, so that text is copied in without more ado.
   std::string text;
@@ -51,6 +55,10 @@ struct ScreenOutput {
   int column = 1;
   int line = 1;
 };
+
+inline std::span<const ScreenOp> OpsOf(const ScreenOutput& output) {
+  return {output.ops.data(), output.opCount};
+}
 
 inline std::string_view TextOf(const ScreenOutput& output, const ScreenOp& op) {
   return std::string_view(output.text).substr(op.start, op.length);

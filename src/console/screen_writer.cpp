@@ -17,10 +17,18 @@ bool IsPlain(const Console& console) {
   return console.setup.plainOutput;
 }
 
+[[gnu::noinline]] void GrowOps(ScreenOutput& output) {
+  output.ops.resize(std::max<std::size_t>(2 * output.ops.size(), 64));
+}
+
 // An operation at the cursor as it now stands, in the current attribute.
-ScreenOp& Push(Console& console, ScreenOpKind kind) {
-  return console.output.ops.emplace_back(
-      ScreenOp{kind, false, console.attribute, console.column, console.line, 0, 0});
+ScreenOp& Push(Console& console, ScreenOpKind kind, std::uint32_t start = 0,
+               std::uint32_t length = 0) {
+  ScreenOutput& output = console.output;
+  if (output.opCount == output.ops.size()) GrowOps(output);
+  ScreenOp& op = output.ops[output.opCount++];
+  op = ScreenOp{kind, false, console.attribute, console.column, console.line, start, length};
+  return op;
 }
 
 // One whose bytes on a terminal are an escape sequence.
@@ -45,10 +53,7 @@ std::uint32_t TakeText(ScreenOutput& output, std::size_t count) {
 ScreenOp& PushControl(Console& console, ScreenOpKind kind, char byte) {
   const std::uint32_t start = TakeText(console.output, 1);
   console.output.text[start] = byte;
-  ScreenOp& op = Push(console, kind);
-  op.start = start;
-  op.length = 1;
-  return op;
+  return Push(console, kind, start, 1);
 }
 
 // Colours go out only with something they apply to, and only when they changed.
@@ -71,19 +76,18 @@ void AppendText(Console& console, const char* cells, std::size_t count) {
     std::memcpy(to, cells, count);
   }
   const auto length = static_cast<std::uint32_t>(count);
-  const int column = console.column;
-  console.column += static_cast<int>(count);
-  if (!output.ops.empty()) {
-    ScreenOp& last = output.ops.back();
+  if (output.opCount > 0) {
+    ScreenOp& last = output.ops[output.opCount - 1];
     if (last.kind == ScreenOpKind::Text && last.line == console.line &&
-        last.column + static_cast<int>(last.length) == column &&
+        last.column + static_cast<int>(last.length) == console.column &&
         last.attribute == console.attribute) {
       last.length += length;
+      console.column += static_cast<int>(count);
       return;
     }
   }
-  output.ops.push_back(
-      ScreenOp{ScreenOpKind::Text, false, console.attribute, column, console.line, start, length});
+  Push(console, ScreenOpKind::Text, start, length);
+  console.column += static_cast<int>(count);
 }
 
 // A run longer than the room left on its line: cut where each line ends.

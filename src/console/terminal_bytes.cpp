@@ -44,11 +44,11 @@ char* PutOp(char* out, const ScreenOutput& output, const ScreenOp& op) {
 }  // namespace
 
 std::size_t MaxTerminalBytes(const ScreenOutput& output) {
-  return output.textLength + output.ops.size() * MaxOpBytes;
+  return output.textLength + output.opCount * MaxOpBytes;
 }
 
 char* PutTerminalBytes(char* out, const ScreenOutput& output) {
-  for (const ScreenOp& op : output.ops) out = PutOp(out, output, op);
+  for (const ScreenOp& op : OpsOf(output)) out = PutOp(out, output, op);
   return out;
 }
 

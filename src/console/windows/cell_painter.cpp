@@ -14,7 +14,7 @@ std::uint8_t CellAttribute(TextAttribute attribute) {
 }  // namespace
 
 void PaintScreenOutput(const ScreenOutput& output, std::vector<PaintOp>& ops) {
-  for (const ScreenOp& op : output.ops) {
+  for (const ScreenOp& op : OpsOf(output)) {
     const std::uint8_t attribute = CellAttribute(op.attribute);
     switch (op.kind) {
       case ScreenOpKind::Text:
