@@ -1,6 +1,7 @@
 // The display text of z: real part, then the signed imaginary part with a trailing "i", each
 // left out below ZeroThreshold; huge parts of a WideComplex use the exponent form.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -79,13 +80,14 @@ char* WriteComponent(char* out, Wide w) {
 
 // One procedure for both kinds of component, so the two overloads cannot drift apart.
 template <typename Component>
-std::string Assemble(Component re, Component im) {
+char* Assemble(char* out, Component re, Component im) {
   const bool reShown = IsShown(re);
   const bool imShown = IsShown(im);
-  if (!reShown && !imShown) return "0";
+  if (!reShown && !imShown) {
+    *out++ = '0';
+    return out;
+  }
   // Each part is at most MaxComponentLength characters; the imaginary one adds a sign and "i".
-  char text[2 * MaxComponentLength + 2];
-  char* out = text;
   if (reShown) out = WriteComponent(out, re);
   if (imShown) {
     // The sign is written here and the digits come from the magnitude, so it is never doubled.
@@ -97,20 +99,53 @@ std::string Assemble(Component re, Component im) {
     if (!IsUnit(im)) out = WriteComponent(out, Magnitude(im));
     *out++ = 'i';
   }
-  return std::string(text, out);
+  return out;
+}
+
+// A Wide as the solver leaves it, a double's mantissa with an exponent of the normal range (or
+// a zero), is a double: the mantissa times a power of two that a double holds, exactly, as
+// NearDouble would give it.
+bool IsPlainDouble(Wide w, double& x) {
+  if (w.mantissa == 0.0) {
+    x = w.mantissa;
+    return true;
+  }
+  const double m = std::fabs(w.mantissa);
+  if (!(m >= 0.5 && m < 1.0) || w.exponent < -1021 || w.exponent > MaxDoubleExponent) {
+    return false;
+  }
+  // 2^(exponent - 1) from its bits; the mantissa doubled lies in [1, 2).
+  const auto power = std::bit_cast<double>(static_cast<std::uint64_t>(w.exponent - 1 + 1023) << 52);
+  x = (w.mantissa * 2.0) * power;
+  return true;
 }
 
 }  // namespace
 
+char* WriteComplex(char* out, Complex z) {
+  return Assemble(out, z.re, z.im);
+}
+
+char* WriteComplex(char* out, const WideComplex& z) {
+  double re = 0.0;
+  double im = 0.0;
+  if (IsPlainDouble(z.re, re) && IsPlainDouble(z.im, im)) return Assemble(out, re, im);
+  const Wide wideRe = Normalized(z.re);
+  const Wide wideIm = Normalized(z.im);
+  if (!IsHuge(wideRe) && !IsHuge(wideIm)) {
+    return Assemble(out, NearDouble(wideRe), NearDouble(wideIm));
+  }
+  return Assemble(out, wideRe, wideIm);
+}
+
 std::string FormatComplex(Complex z) {
-  return Assemble(z.re, z.im);
+  char text[MaxComplexLength];
+  return std::string(text, WriteComplex(text, z));
 }
 
 std::string FormatComplex(const WideComplex& z) {
-  const Wide re = Normalized(z.re);
-  const Wide im = Normalized(z.im);
-  if (!IsHuge(re) && !IsHuge(im)) return Assemble(NearDouble(re), NearDouble(im));
-  return Assemble(re, im);
+  char text[MaxComplexLength];
+  return std::string(text, WriteComplex(text, z));
 }
 
 }  // namespace zsolve

@@ -119,50 +119,71 @@ void DrawCells(Console& console, const char* cells, std::size_t count) {
   DrawWrapping(console, cells, count);
 }
 
-// Bit 7 set in each byte outside 32-126, and no other bit.
-constexpr std::uint64_t Ones = 0x0101010101010101;
-constexpr std::uint64_t HighBits = 0x8080808080808080;
-constexpr std::uint64_t NotDrawable(std::uint64_t bytes) {
-  const std::uint64_t low = bytes & ~HighBits;  // so that no sum below carries into the next byte
-  const std::uint64_t atLeast32 = (low + 0x60 * Ones) & HighBits;
-  const std::uint64_t is127 = (low + Ones) & HighBits;
+// Bit 7 set in each byte of a word that lies outside 32-126, and no other bit.
+template <typename Word>
+constexpr Word NotDrawable(Word bytes) {
+  constexpr Word Ones = static_cast<Word>(~Word{0}) / 0xFF;
+  constexpr Word HighBits = Ones * 0x80;
+  const Word low = bytes & ~HighBits;  // so that no sum below carries into the next byte
+  const Word atLeast32 = (low + Ones * 0x60) & HighBits;
+  const Word is127 = (low + Ones) & HighBits;
   return (bytes & HighBits) | (atLeast32 ^ HighBits) | is127;
 }
 
-std::uint64_t EightBytes(const char* p) {
-  std::uint64_t bytes = 0;
+template <typename Word>
+Word WordAt(const char* p) {
+  Word bytes = 0;
   std::memcpy(&bytes, p, sizeof bytes);
   return bytes;
 }
 
-std::size_t ShortDrawableLength(const char* p, std::size_t count) {
-  std::size_t i = 0;
-  while (i < count && IsDrawable(static_cast<std::uint8_t>(p[i]))) ++i;
-  return i;
-}
-
-// The place of the first byte that NotDrawable flagged among the eight at p.
-std::size_t FirstFlagged(std::uint64_t flags, const char* p) {
+// The place of the first byte that NotDrawable flagged in the word read at p.
+template <typename Word>
+std::size_t FirstFlagged(Word flags, const char* p) {
   if constexpr (std::endian::native == std::endian::little) {
     return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
   } else {
-    return ShortDrawableLength(p, 8);
+    std::size_t i = 0;
+    while (IsDrawable(static_cast<std::uint8_t>(p[i]))) ++i;
+    return i;
   }
 }
 
-// How many bytes at p are printable, looked at eight at a time; the last eight of the text end
-// the search, overlapping bytes already found printable.
-std::size_t DrawableLength(const char* p, std::size_t count) {
-  if (count < 8) return ShortDrawableLength(p, count);
+// The printable length of the word at p, or its size when all of it is printable.
+template <typename Word>
+std::size_t DrawableIn(const char* p) {
+  const Word flags = NotDrawable(WordAt<Word>(p));
+  return flags != 0 ? FirstFlagged(flags, p) : sizeof(Word);
+}
+
+// How many bytes at p are printable, looked at a word at a time. The last word of the text
+// ends the search, overlapping bytes already found printable.
+template <typename Word>
+std::size_t DrawableLengthBy(const char* p, std::size_t count) {
   std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const std::uint64_t flags = NotDrawable(EightBytes(p + i));
-    if (flags != 0) return i + FirstFlagged(flags, p + i);
+  for (; i + 2 * sizeof(Word) <= count; i += 2 * sizeof(Word)) {
+    const Word first = NotDrawable(WordAt<Word>(p + i));
+    const Word second = NotDrawable(WordAt<Word>(p + i + sizeof(Word)));
+    if ((first | second) == 0) continue;
+    return first != 0 ? i + FirstFlagged(first, p + i)
+                      : i + sizeof(Word) + FirstFlagged(second, p + i + sizeof(Word));
+  }
+  if (i + sizeof(Word) <= count) {
+    const std::size_t run = DrawableIn<Word>(p + i);
+    if (run < sizeof(Word)) return i + run;
+    i += sizeof(Word);
   }
   if (i == count) return count;
-  const std::size_t last = count - 8;
-  const std::uint64_t flags = NotDrawable(EightBytes(p + last));
-  return flags != 0 ? last + FirstFlagged(flags, p + last) : count;
+  const std::size_t last = count - sizeof(Word);
+  return last + DrawableIn<Word>(p + last);
+}
+
+std::size_t DrawableLength(const char* p, std::size_t count) {
+  if (count >= 8) return DrawableLengthBy<std::uint64_t>(p, count);
+  if (count >= 4) return DrawableLengthBy<std::uint32_t>(p, count);
+  std::size_t i = 0;
+  while (i < count && IsDrawable(static_cast<std::uint8_t>(p[i]))) ++i;
+  return i;
 }
 
 // A byte that is not printable: a cursor move, nothing, or one placeholder cell.
