@@ -28,9 +28,7 @@ double Magnitude(double x) {
 }
 
 char* WriteComponent(char* out, double x) {
-  const Written written = WriteFixed(out, x, FixedDecimals);
-  if (!written.fixed) return written.end;
-  return out + TrimmedLength({out, static_cast<std::size_t>(written.end - out)});
+  return WriteTrimmedFixed(out, x);
 }
 
 // A Wide component: within the double range it is that double, exactly for every value the

@@ -1,6 +1,8 @@
 // Fixed-point text of a double, rounded first to 17 significant digits and then at the last
 // decimal, with the exponent form as the fallback for magnitudes too long to write in full.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -118,6 +120,56 @@ Written WriteFixed(char* out, double x, int decimals) {
   if (negative) *out++ = '-';
   if (s.length > 0) RoundAtLastDecimal(s, magnitude, decimals);
   return {WriteLayout(out, s, decimals), true};
+}
+
+namespace {
+
+constexpr std::uint64_t TenToTheSeven = 10000000;
+constexpr std::uint64_t FiveToTheSeven = 78125;
+// Scaled values below 10^17 have at most 17 digits, so S is all of them.
+constexpr std::uint64_t MaxScaled = 100000000000000000;
+
+// |x| * 10^7 when that is an integer below 10^17. Such an x has at most seven decimals and at
+// most 17 digits in all: its exact expansion is S, and nothing is rounded at the seventh
+// decimal. With x = m * 2^e, the product is m * 5^7 * 2^(e + 7): an integer exactly when the
+// low bits of m cover the power of two left over.
+bool ScaledExactly(double x, std::uint64_t& scaled) {
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  if (biased == 0 || biased == 0x7FF) return false;  // zero, subnormal, inf, nan
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+  const int drop = 1075 - biased - FixedDecimals;  // -(e + 7), with e = biased - 1075
+  // With no power of two to drop, m >= 2^52 alone makes the product too large.
+  if (drop <= 0 || drop > 52 || std::countr_zero(m) < drop) return false;
+  const std::uint64_t whole = m >> drop;
+  if (whole >= MaxScaled / FiveToTheSeven) return false;
+  scaled = whole * FiveToTheSeven;
+  return true;
+}
+
+// The integer part, then the decimals without their trailing zeros, and no point without them.
+char* WriteScaled(char* out, bool negative, std::uint64_t scaled) {
+  if (negative) *out++ = '-';
+  out = std::to_chars(out, out + 20, scaled / TenToTheSeven).ptr;
+  std::uint64_t fraction = scaled % TenToTheSeven;
+  if (fraction == 0) return out;
+  int width = FixedDecimals;
+  while (fraction % 10 == 0) fraction /= 10, --width;
+  *out++ = '.';
+  for (int i = width - 1; i >= 0; --i, fraction /= 10) {
+    out[i] = static_cast<char>('0' + fraction % 10);
+  }
+  return out + width;
+}
+
+}  // namespace
+
+char* WriteTrimmedFixed(char* out, double x) {
+  std::uint64_t scaled = 0;
+  if (ScaledExactly(x, scaled)) return WriteScaled(out, std::signbit(x), scaled);
+  const Written written = WriteFixed(out, x, FixedDecimals);
+  if (!written.fixed) return written.end;
+  return out + TrimmedLength({out, static_cast<std::size_t>(written.end - out)});
 }
 
 std::string FormatFixed(double x, int decimals) {

@@ -27,7 +27,13 @@ ScreenOp& Push(Console& console, ScreenOpKind kind, std::uint32_t start = 0,
   ScreenOutput& output = console.output;
   if (output.opCount == output.ops.size()) GrowOps(output);
   ScreenOp& op = output.ops[output.opCount++];
-  op = ScreenOp{kind, false, console.attribute, console.column, console.line, start, length};
+  op.kind = kind;
+  op.scrolls = false;
+  op.attribute = console.attribute;
+  op.column = console.column;
+  op.line = console.line;
+  op.start = start;
+  op.length = length;
   return op;
 }
 
