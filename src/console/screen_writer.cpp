@@ -70,17 +70,29 @@ void SendAttribute(Console& console) {
   console.sentAttribute = console.attribute;
 }
 
+// Most texts are short: two copies of a fixed size, overlapping where they meet, cost less
+// than a call.
+void CopyCells(char* to, const char* from, std::size_t count) {
+  if (count >= 8 && count <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count >= 4 && count < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + count - 4, from + count - 4, 4);
+  } else if (count < 4) {
+    for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, count);
+  }
+}
+
 // Cells at the cursor, which then moves past them; the last Text operation grows when they
 // continue it, as a typed character continues its prompt.
-void AppendText(Console& console, const char* cells, std::size_t count) {
+[[gnu::always_inline]] inline void AppendText(Console& console, const char* cells,
+                                             std::size_t count) {
   ScreenOutput& output = console.output;
   const std::uint32_t start = TakeText(output, count);
-  char* to = output.text.data() + start;
-  if (count == 1) {
-    *to = *cells;  // an echoed key
-  } else {
-    std::memcpy(to, cells, count);
-  }
+  CopyCells(output.text.data() + start, cells, count);
   const auto length = static_cast<std::uint32_t>(count);
   if (output.opCount > 0) {
     ScreenOp& last = output.ops[output.opCount - 1];
@@ -267,7 +279,12 @@ void MoveLeft(Console& console) {
 }
 
 void WriteLineEnd(Console& console) {
-  if (!IsPlain(console)) CarriageReturn(console);
+  if (IsPlain(console)) {  // a line feed alone, without colours to send
+    console.column = 1;
+    PushControl(console, ScreenOpKind::LineFeed, '\n');
+    return;
+  }
+  CarriageReturn(console);
   LineFeed(console);
 }
 
