@@ -2,7 +2,7 @@
 // and asked for again, without a word, until it is acceptable.
 #include "entry/entry.hpp"
 
-#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "complex/parse_complex.hpp"
@@ -21,10 +21,13 @@ void WritePrompt(Console& console, std::string_view name) {
     WriteText(console, After);
     return;
   }
-  char* end = std::copy(Before.begin(), Before.end(), prompt);
-  end = std::copy(name.begin(), name.end(), end);
-  end = std::copy(After.begin(), After.end(), end);
-  WriteText(console, std::string_view(prompt, static_cast<std::size_t>(end - prompt)));
+  // Copies of a fixed size, and a loop for the few letters of the name, cost less than calls.
+  std::memcpy(prompt, Before.data(), Before.size());
+  std::size_t length = Before.size();
+  for (const char c : name) prompt[length++] = c;
+  std::memcpy(prompt + length, After.data(), After.size());
+  length += After.size();
+  WriteText(console, std::string_view(prompt, length));
 }
 
 }  // namespace
