@@ -21,7 +21,7 @@ Console MakeConsole(const ConsoleSetup& setup, ConsoleIo io) {
 
 void FlushOutput(Console& console) {
   ScreenOutput& output = console.output;
-  if (output.opCount == 0) return;
+  if (output.opCount == 0 && output.textLength == 0) return;
   output.column = console.column;
   output.line = console.line;
   if (console.io.paint) {

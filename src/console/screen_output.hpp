@@ -40,6 +40,8 @@ struct ScreenOp {
   std::uint32_t length = 0;
 };
 
+// Plain output (not a terminal: a file, a pipe) is a stream of lines rather than a screen of
+// cells: its text is all there is of it, and it has no operations.
 struct ScreenOutput {
   // The operations are ops[0, opCount) (OpsOf); the rest is room, kept as the text's is.
   std::vector<ScreenOp> ops;

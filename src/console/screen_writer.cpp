@@ -55,11 +55,14 @@ std::uint32_t TakeText(ScreenOutput& output, std::size_t count) {
   return start;
 }
 
-// A cursor move that a terminal is sent as the one byte it stands for.
-ScreenOp& PushControl(Console& console, ScreenOpKind kind, char byte) {
+// A cursor move that a terminal is sent as the one byte it stands for. In plain mode the byte
+// is all there is of it.
+[[gnu::always_inline]] inline void PushControl(Console& console, ScreenOpKind kind, char byte,
+                                              bool scrolls = false) {
   const std::uint32_t start = TakeText(console.output, 1);
   console.output.text[start] = byte;
-  return Push(console, kind, start, 1);
+  if (IsPlain(console)) return;
+  Push(console, kind, start, 1).scrolls = scrolls;
 }
 
 // Colours go out only with something they apply to, and only when they changed.
@@ -93,6 +96,10 @@ void CopyCells(char* to, const char* from, std::size_t count) {
   ScreenOutput& output = console.output;
   const std::uint32_t start = TakeText(output, count);
   CopyCells(output.text.data() + start, cells, count);
+  if (IsPlain(console)) {  // a stream of lines: the text is all there is of it
+    console.column += static_cast<int>(count);
+    return;
+  }
   const auto length = static_cast<std::uint32_t>(count);
   if (output.opCount > 0) {
     ScreenOp& last = output.ops[output.opCount - 1];
@@ -258,7 +265,7 @@ void LineFeed(Console& console) {
   }
   const bool scrolls = console.line >= console.setup.height;
   if (!scrolls) ++console.line;
-  PushControl(console, ScreenOpKind::LineFeed, '\n').scrolls = scrolls;
+  PushControl(console, ScreenOpKind::LineFeed, '\n', scrolls);
 }
 
 void BackSpace(Console& console) {
