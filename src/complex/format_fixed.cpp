@@ -85,6 +85,46 @@ char* WriteLayout(char* out, const Digits& s, int decimals) {
   return WriteZeros(out, decimals - static_cast<int>(out - decimalsStart));
 }
 
+// WriteLayout as TrimFixed leaves it: the decimals end at the last digit of s that is not a
+// zero, and without any the point goes too. Nothing is written only to be taken back.
+char* WriteTrimmedLayout(char* out, const Digits& s, int decimals) {
+  int used = 0;  // digits of s in the integer part
+  if (s.length == 0 || s.exponent <= 0) {
+    *out++ = '0';
+  } else {
+    used = std::min(s.exponent, s.length);
+    out = WriteDigits(out, s.digit, used);
+    out = WriteZeros(out, s.exponent - s.length);
+  }
+  int last = s.length;
+  while (last > used && s.digit[last - 1] == '0') --last;
+  if (last == used) return out;
+  *out++ = '.';
+  if (s.exponent < 0) out = WriteZeros(out, std::min(-s.exponent, decimals));
+  return WriteDigits(out, s.digit + used, last - used);
+}
+
+// S of x rounded at the last decimal. When the fixed text would be too long, fits is false and
+// s is S as the exponent form shows it, without that rounding.
+struct FixedParts {
+  bool negative = false;
+  bool fits = true;
+  Digits s;
+};
+
+FixedParts RoundedParts(double x, int decimals) {
+  FixedParts parts;
+  parts.negative = std::signbit(x);
+  const double magnitude = std::fabs(x);
+  if (magnitude != 0.0) parts.s = DigitsOfDouble(magnitude);
+  // The 17-digit rounding fixes the number of integer digits; the last-decimal rounding adds
+  // one only where E + decimals < 17, and such a text is short.
+  const int length = int{parts.negative} + std::max(parts.s.exponent, 1) + 1 + decimals;
+  parts.fits = length <= MaxFixedLength;
+  if (parts.fits && parts.s.length > 0) RoundAtLastDecimal(parts.s, magnitude, decimals);
+  return parts;
+}
+
 }  // namespace
 
 char* WriteNonFinite(char* out, double x) {
@@ -110,16 +150,10 @@ Written WriteFixed(char* out, double x, int decimals) {
   if (!std::isfinite(x)) return {WriteNonFinite(out, x), false};
   // More decimals than this cannot fit anyway; the clamp keeps the arithmetic below small.
   decimals = std::clamp(decimals, 0, MaxFixedLength);
-  const bool negative = std::signbit(x);
-  const double magnitude = std::fabs(x);
-  Digits s = magnitude != 0.0 ? DigitsOfDouble(magnitude) : Digits{};
-  // The 17-digit rounding fixes the number of integer digits; the last-decimal rounding adds
-  // one only where E + decimals < 17, and such a text is short.
-  const int length = int{negative} + std::max(s.exponent, 1) + 1 + decimals;
-  if (length > MaxFixedLength) return {WriteExponentForm(out, negative, s), false};
-  if (negative) *out++ = '-';
-  if (s.length > 0) RoundAtLastDecimal(s, magnitude, decimals);
-  return {WriteLayout(out, s, decimals), true};
+  const FixedParts parts = RoundedParts(x, decimals);
+  if (!parts.fits) return {WriteExponentForm(out, parts.negative, parts.s), false};
+  if (parts.negative) *out++ = '-';
+  return {WriteLayout(out, parts.s, decimals), true};
 }
 
 namespace {
@@ -167,9 +201,11 @@ char* WriteScaled(char* out, bool negative, std::uint64_t scaled) {
 char* WriteTrimmedFixed(char* out, double x) {
   std::uint64_t scaled = 0;
   if (ScaledExactly(x, scaled)) return WriteScaled(out, std::signbit(x), scaled);
-  const Written written = WriteFixed(out, x, FixedDecimals);
-  if (!written.fixed) return written.end;
-  return out + TrimmedLength({out, static_cast<std::size_t>(written.end - out)});
+  if (!std::isfinite(x)) return WriteNonFinite(out, x);
+  const FixedParts parts = RoundedParts(x, FixedDecimals);
+  if (!parts.fits) return WriteExponentForm(out, parts.negative, parts.s);
+  if (parts.negative) *out++ = '-';
+  return WriteTrimmedLayout(out, parts.s, FixedDecimals);
 }
 
 std::string FormatFixed(double x, int decimals) {
