@@ -8,8 +8,8 @@
 // bench/instructions.sh.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -104,8 +104,8 @@ void BM_Session(benchmark::State& state) {
   state.counters["ns_per_equation"] = sessionSeconds / count * 1e9;
   state.counters["limit_ns_per_equation"] = limitSeconds / count * 1e9;
   state.counters["ratio_to_limit"] = sessionSeconds / limitSeconds;
-  state.counters["bytes_per_equation"] = static_cast<double>(transcript.size()) /
-                                         static_cast<double>(equations);
+  state.counters["bytes_per_equation"] =
+      static_cast<double>(transcript.size()) / static_cast<double>(equations);
   state.SetItemsProcessed(state.iterations() * equations);
 }
 

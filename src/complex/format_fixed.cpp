@@ -2,9 +2,9 @@
 // decimal, with the exponent form as the fallback for magnitudes too long to write in full.
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>

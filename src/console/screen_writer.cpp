@@ -58,7 +58,7 @@ std::uint32_t TakeText(ScreenOutput& output, std::size_t count) {
 // A cursor move that a terminal is sent as the one byte it stands for. In plain mode the byte
 // is all there is of it.
 [[gnu::always_inline]] inline void PushControl(Console& console, ScreenOpKind kind, char byte,
-                                              bool scrolls = false) {
+                                               bool scrolls = false) {
   const std::uint32_t start = TakeText(console.output, 1);
   console.output.text[start] = byte;
   if (IsPlain(console)) return;
@@ -66,7 +66,7 @@ std::uint32_t TakeText(ScreenOutput& output, std::size_t count) {
 }
 
 // Colours go out only with something they apply to, and only when they changed.
-void SendAttribute(Console& console) {
+[[gnu::always_inline]] inline void SendAttribute(Console& console) {
   if (IsPlain(console)) return;
   if (console.sentAttribute == console.attribute) return;
   PushEscape(console, ScreenOpKind::Colours);
@@ -92,7 +92,7 @@ void CopyCells(char* to, const char* from, std::size_t count) {
 // Cells at the cursor, which then moves past them; the last Text operation grows when they
 // continue it, as a typed character continues its prompt.
 [[gnu::always_inline]] inline void AppendText(Console& console, const char* cells,
-                                             std::size_t count) {
+                                              std::size_t count) {
   ScreenOutput& output = console.output;
   const std::uint32_t start = TakeText(output, count);
   CopyCells(output.text.data() + start, cells, count);
@@ -134,7 +134,8 @@ void CopyCells(char* to, const char* from, std::size_t count) {
 
 // Printable ASCII only. A run that stops short of the last column is one append; in plain
 // mode, a stream of lines, nothing wraps.
-void DrawCells(Console& console, const char* cells, std::size_t count) {
+[[gnu::always_inline]] inline void DrawCells(Console& console, const char* cells,
+                                             std::size_t count) {
   SendAttribute(console);
   if (IsPlain(console) ||
       count < static_cast<std::size_t>(console.setup.width - console.column + 1)) {
