@@ -65,7 +65,19 @@ char* WriteZeros(char* out, int count) {
 
 char* WriteDigits(char* out, const char* digits, int count) {
   if (count <= 0) return out;
-  std::memcpy(out, digits, static_cast<std::size_t>(count));
+  const auto n = static_cast<std::size_t>(count);
+  // Copies of a fixed size, overlapping where they meet, for the at most 17 digits of S; a
+  // call for longer texts.
+  if (n >= 8 && n <= SignificantDigits) {
+    std::memcpy(out, digits, 8);
+    if (n > 16) std::memcpy(out + 8, digits + 8, 8);
+    std::memcpy(out + n - 8, digits + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(out, digits, 4);
+    std::memcpy(out + n - 4, digits + n - 4, 4);
+  } else {
+    std::memcpy(out, digits, n);
+  }
   return out + count;
 }
 
@@ -113,10 +125,10 @@ struct FixedParts {
 };
 
 FixedParts RoundedParts(double x, int decimals) {
-  FixedParts parts;
-  parts.negative = std::signbit(x);
   const double magnitude = std::fabs(x);
-  if (magnitude != 0.0) parts.s = DigitsOfDouble(magnitude);
+  // S is made in place: copied whole just after it was written piece by piece, it would wait
+  // for those writes.
+  FixedParts parts{std::signbit(x), true, magnitude != 0.0 ? DigitsOfDouble(magnitude) : Digits{}};
   // The 17-digit rounding fixes the number of integer digits; the last-decimal rounding adds
   // one only where E + decimals < 17, and such a text is short.
   const int length = int{parts.negative} + std::max(parts.s.exponent, 1) + 1 + decimals;
@@ -132,15 +144,16 @@ char* WriteNonFinite(char* out, double x) {
   return WriteDigits(out, text.data(), static_cast<int>(text.size()));
 }
 
-char* WriteExponentForm(char* out, bool negative, Digits s) {
-  while (s.length > 1 && s.digit[s.length - 1] == '0') --s.length;
+char* WriteExponentForm(char* out, bool negative, const Digits& s) {
+  int length = s.length;
+  while (length > 1 && s.digit[length - 1] == '0') --length;
   if (negative) *out++ = '-';
-  *out++ = s.length > 0 ? s.digit[0] : '0';
-  if (s.length > 1) {
+  *out++ = length > 0 ? s.digit[0] : '0';
+  if (length > 1) {
     *out++ = '.';
-    out = WriteDigits(out, s.digit + 1, s.length - 1);
+    out = WriteDigits(out, s.digit + 1, length - 1);
   }
-  const int exponent = s.length > 0 ? s.exponent - 1 : 0;
+  const int exponent = length > 0 ? s.exponent - 1 : 0;
   *out++ = 'e';
   *out++ = exponent < 0 ? '-' : '+';
   return std::to_chars(out, out + 16, exponent < 0 ? -exponent : exponent).ptr;
@@ -196,12 +209,44 @@ char* WriteScaled(char* out, bool negative, std::uint64_t scaled) {
   return out + width;
 }
 
+// From 2^56 on, a double is an integer of at least 17 digits: S is the 17 digits to_chars
+// rounds it to, nothing is left to round at the seventh decimal, and the trimmed text is those
+// digits and zeros up to E digits in all. They go from to_chars' text to the output at once.
+constexpr double MinWhole = 0x1p56;
+
+char* WriteWhole(char* out, double x) {
+  // d.dddddddddddddddde+ddd: the first digit, the point, 16 digits, "e+" and the exponent.
+  char text[32];
+  const char* end = std::to_chars(text, text + sizeof text, std::fabs(x),
+                                  std::chars_format::scientific, SignificantDigits - 1)
+                        .ptr;
+  int exponent = 0;
+  for (const char* p = text + SignificantDigits + 3; p < end; ++p) {
+    exponent = exponent * 10 + (*p - '0');
+  }
+  const bool negative = std::signbit(x);
+  const int digits = exponent + 1;  // E
+  if (int{negative} + digits + 1 + FixedDecimals > MaxFixedLength) {
+    Digits s;
+    s.digit[0] = text[0];
+    std::memcpy(s.digit + 1, text + 2, SignificantDigits - 1);
+    s.length = SignificantDigits;
+    s.exponent = digits;
+    return WriteExponentForm(out, negative, s);
+  }
+  if (negative) *out++ = '-';
+  out[0] = text[0];
+  std::memcpy(out + 1, text + 2, SignificantDigits - 1);
+  return WriteZeros(out + SignificantDigits, digits - SignificantDigits);
+}
+
 }  // namespace
 
 char* WriteTrimmedFixed(char* out, double x) {
   std::uint64_t scaled = 0;
   if (ScaledExactly(x, scaled)) return WriteScaled(out, std::signbit(x), scaled);
   if (!std::isfinite(x)) return WriteNonFinite(out, x);
+  if (std::fabs(x) >= MinWhole) return WriteWhole(out, x);
   const FixedParts parts = RoundedParts(x, FixedDecimals);
   if (!parts.fits) return WriteExponentForm(out, parts.negative, parts.s);
   if (parts.negative) *out++ = '-';

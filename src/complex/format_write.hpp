@@ -24,7 +24,7 @@ Written WriteFixed(char* out, double x, int decimals);
 char* WriteTrimmedFixed(char* out, double x);
 // The first digit of s, "." and the others when there are any, "e+" or "e-" and the exponent
 // of the leading digit without leading zeros; "-" first when negative.
-char* WriteExponentForm(char* out, bool negative, Digits s);
+char* WriteExponentForm(char* out, bool negative, const Digits& s);
 char* WriteNonFinite(char* out, double x);
 // The length of s without its trailing zeros and then one trailing point.
 std::size_t TrimmedLength(std::string_view s);
