@@ -47,7 +47,7 @@ struct ConsoleIo {
   // outside (a stop and continue), so that they are sent again before anything more is drawn.
   std::function<bool()> coloursReset;
   // For a console of cells: when set, each flush hands over the screen operations here instead
-  // of their bytes to write.
+  // of their bytes to write. (Plain output, a stream of lines, has its text and no operations.)
   std::function<void(const ScreenOutput& output)> paint;
 };
 

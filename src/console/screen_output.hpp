@@ -1,6 +1,6 @@
 // What the core has drawn since the last flush, as operations on a screen of cells with a
 // cursor. An edge paints them into cells (a console of cells, such as the Windows console), or
-// has them written as the bytes of a terminal (AppendTerminalBytes), without reading either back.
+// has them written as the bytes of a terminal (PutTerminalBytes): nothing is read back.
 #pragma once
 
 #include <cstddef>
