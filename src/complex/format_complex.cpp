@@ -85,7 +85,6 @@ char* Assemble(char* out, Component re, Component im) {
     *out++ = '0';
     return out;
   }
-  // Each part is at most MaxComponentLength characters; the imaginary one adds a sign and "i".
   if (reShown) out = WriteComponent(out, re);
   if (imShown) {
     // The sign is written here and the digits come from the magnitude, so it is never doubled.
