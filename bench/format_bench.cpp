@@ -1,5 +1,7 @@
-// FormatComplex against the std::to_chars calls it needs for the same components (17 digits
-// in scientific form), so the ratio of the two shows what the layout and rounding cost.
+// FormatComplex, and WriteComplex, which writes the same text into the caller's buffer, against
+// the std::to_chars calls they need for the same components (17 digits in scientific form), so
+// the ratio shows what the layout and rounding cost. Read the ratios within one run, with
+// --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -58,6 +60,19 @@ void BM_FormatComplex(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
 
+// The same texts written into a buffer of the caller's: nothing is allocated.
+void BM_WriteComplex(benchmark::State& state) {
+  const std::vector<zsolve::Complex> values = Corpus(state);
+  char text[zsolve::MaxComplexLength];
+  for (auto _ : state) {
+    for (const zsolve::Complex& z : values) {
+      benchmark::DoNotOptimize(zsolve::WriteComplex(text, z));
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+
 // One conversion for each part that FormatComplex writes digits for: a shown real part, a
 // shown imaginary part that is not exactly one in magnitude.
 void BM_ToCharsSameComponents(benchmark::State& state) {
@@ -82,6 +97,7 @@ void BM_ToCharsSameComponents(benchmark::State& state) {
 
 // Argument 0: ordinary solutions; 1: large parts.
 BENCHMARK(BM_FormatComplex)->Arg(0)->Arg(1);
+BENCHMARK(BM_WriteComplex)->Arg(0)->Arg(1);
 BENCHMARK(BM_ToCharsSameComponents)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -30,4 +30,11 @@ std::string FormatComplex(Complex z);
 // a component shows as "inf", like an overflowed double.
 std::string FormatComplex(const WideComplex& z);
 
+// The longest text of FormatComplex: two components, a sign between them and the "i".
+inline constexpr int MaxComplexLength = 2 * MaxFixedLength + 2;
+// The text of FormatComplex written at out, which has room for MaxComplexLength characters;
+// returns the end of what was written. Nothing is allocated.
+char* WriteComplex(char* out, Complex z);
+char* WriteComplex(char* out, const WideComplex& z);
+
 }  // namespace zsolve

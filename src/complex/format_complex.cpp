@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "complex/double_text.hpp"
 #include "complex/format.hpp"
 #include "complex/format_write.hpp"
 
@@ -27,9 +28,7 @@ double Magnitude(double x) {
 }
 
 char* WriteComponent(char* out, double x) {
-  const Written written = WriteFixed(out, x, FixedDecimals);
-  if (!written.fixed) return written.end;
-  return out + TrimmedLength({out, static_cast<std::size_t>(written.end - out)});
+  return WriteTrimmedFixed(out, x);
 }
 
 // A Wide component: within the double range it is that double, exactly for every value the
@@ -78,17 +77,23 @@ char* WriteComponent(char* out, Wide w) {
   return WriteExponentForm(out, negative, DigitsOfWide(Magnitude(w)));
 }
 
-// One procedure for Complex and WideComplex, so the two overloads cannot drift apart.
-template <typename ComplexValue>
-std::string Assemble(const ComplexValue& z) {
-  const auto re = z.re;
-  const auto im = z.im;
+// One procedure for both kinds of component, so the two overloads cannot drift apart.
+template <typename Component>
+struct Parts {
+  Component re;
+  Component im;
+};
+
+template <typename Component>
+char* Assemble(char* out, const Parts<Component>& z) {
+  const Component re = z.re;
+  const Component im = z.im;
   const bool reShown = IsShown(re);
   const bool imShown = IsShown(im);
-  if (!reShown && !imShown) return "0";
-  // Each part is at most MaxComponentLength characters; the imaginary one adds a sign and "i".
-  char text[2 * MaxComponentLength + 2];
-  char* out = text;
+  if (!reShown && !imShown) {
+    *out++ = '0';
+    return out;
+  }
   if (reShown) out = WriteComponent(out, re);
   if (imShown) {
     // The sign is written here and the digits come from the magnitude, so it is never doubled.
@@ -100,20 +105,54 @@ std::string Assemble(const ComplexValue& z) {
     if (!IsUnit(im)) out = WriteComponent(out, Magnitude(im));
     *out++ = 'i';
   }
-  return std::string(text, out);
+  return out;
+}
+
+// A Wide as the solver leaves it, a double's mantissa with an exponent of the normal range (or
+// a zero), is a double: the mantissa times a power of two that a double holds, exactly, as
+// NearDouble would give it.
+bool IsPlainDouble(Wide w, double& x) {
+  if (w.mantissa == 0.0) {
+    x = w.mantissa;
+    return true;
+  }
+  const double m = std::fabs(w.mantissa);
+  if (!(m >= 0.5 && m < 1.0) || w.exponent < -1021 || w.exponent > MaxDoubleExponent) {
+    return false;
+  }
+  // 2^(exponent - 1) from its bits; the mantissa doubled lies in [1, 2).
+  const auto power = DoubleOfBits(static_cast<std::uint64_t>(w.exponent - 1 + 1023) << 52);
+  x = (w.mantissa * 2.0) * power;
+  return true;
 }
 
 }  // namespace
 
+char* WriteComplex(char* out, Complex z) {
+  return Assemble(out, Parts<double>{z.re, z.im});
+}
+
+char* WriteComplex(char* out, const WideComplex& z) {
+  double re = 0.0;
+  double im = 0.0;
+  if (IsPlainDouble(z.re, re) && IsPlainDouble(z.im, im))
+    return Assemble(out, Parts<double>{re, im});
+  const Wide wideRe = NormalizedAndClamped(z.re);
+  const Wide wideIm = NormalizedAndClamped(z.im);
+  if (!IsHuge(wideRe) && !IsHuge(wideIm)) {
+    return Assemble(out, Parts<double>{NearDouble(wideRe), NearDouble(wideIm)});
+  }
+  return Assemble(out, Parts<Wide>{wideRe, wideIm});
+}
+
 std::string FormatComplex(Complex z) {
-  return Assemble(z);
+  char text[MaxComplexLength];
+  return std::string(text, WriteComplex(text, z));
 }
 
 std::string FormatComplex(const WideComplex& z) {
-  const Wide re = NormalizedAndClamped(z.re);
-  const Wide im = NormalizedAndClamped(z.im);
-  if (!IsHuge(re) && !IsHuge(im)) return Assemble(Complex{NearDouble(re), NearDouble(im)});
-  return Assemble(WideComplex{re, im});
+  char text[MaxComplexLength];
+  return std::string(text, WriteComplex(text, z));
 }
 
 }  // namespace zsolve

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "complex/double_text.hpp"
 #include "complex/format.hpp"
 #include "complex/format_write.hpp"
 
@@ -63,7 +65,19 @@ char* WriteZeros(char* out, int count) {
 
 char* WriteDigits(char* out, const char* digits, int count) {
   if (count <= 0) return out;
-  std::memcpy(out, digits, static_cast<std::size_t>(count));
+  const auto n = static_cast<std::size_t>(count);
+  // Copies of a fixed size, overlapping where they meet, for the at most 17 digits of S; a
+  // call for longer texts.
+  if (n >= 8 && n <= SignificantDigits) {
+    std::memcpy(out, digits, 8);
+    if (n > 16) std::memcpy(out + 8, digits + 8, 8);
+    std::memcpy(out + n - 8, digits + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(out, digits, 4);
+    std::memcpy(out + n - 4, digits + n - 4, 4);
+  } else {
+    std::memcpy(out, digits, n);
+  }
   return out + count;
 }
 
@@ -83,6 +97,46 @@ char* WriteLayout(char* out, const Digits& s, int decimals) {
   return WriteZeros(out, decimals - static_cast<int>(out - decimalsStart));
 }
 
+// WriteLayout as TrimFixed leaves it: the decimals end at the last digit of s that is not a
+// zero, and without any the point goes too. Nothing is written only to be taken back.
+char* WriteTrimmedLayout(char* out, const Digits& s, int decimals) {
+  int used = 0;  // digits of s in the integer part
+  if (s.length == 0 || s.exponent <= 0) {
+    *out++ = '0';
+  } else {
+    used = std::min(s.exponent, s.length);
+    out = WriteDigits(out, s.digit, used);
+    out = WriteZeros(out, s.exponent - s.length);
+  }
+  int last = s.length;
+  while (last > used && s.digit[last - 1] == '0') --last;
+  if (last == used) return out;
+  *out++ = '.';
+  if (s.exponent < 0) out = WriteZeros(out, std::min(-s.exponent, decimals));
+  return WriteDigits(out, s.digit + used, last - used);
+}
+
+// S of x rounded at the last decimal. When the fixed text would be too long, fits is false and
+// s is S as the exponent form shows it, without that rounding.
+struct FixedParts {
+  bool negative = false;
+  bool fits = true;
+  Digits s;
+};
+
+FixedParts RoundedParts(double x, int decimals) {
+  const double magnitude = std::fabs(x);
+  // S is made in place: copied whole just after it was written piece by piece, it would wait
+  // for those writes.
+  FixedParts parts{std::signbit(x), true, magnitude != 0.0 ? DigitsOfDouble(magnitude) : Digits{}};
+  // The 17-digit rounding fixes the number of integer digits; the last-decimal rounding adds
+  // one only where E + decimals < 17, and such a text is short.
+  const int length = int{parts.negative} + std::max(parts.s.exponent, 1) + 1 + decimals;
+  parts.fits = length <= MaxFixedLength;
+  if (parts.fits && parts.s.length > 0) RoundAtLastDecimal(parts.s, magnitude, decimals);
+  return parts;
+}
+
 }  // namespace
 
 char* WriteNonFinite(char* out, double x) {
@@ -90,15 +144,16 @@ char* WriteNonFinite(char* out, double x) {
   return WriteDigits(out, text.data(), static_cast<int>(text.size()));
 }
 
-char* WriteExponentForm(char* out, bool negative, Digits s) {
-  while (s.length > 1 && s.digit[s.length - 1] == '0') --s.length;
+char* WriteExponentForm(char* out, bool negative, const Digits& s) {
+  int length = s.length;
+  while (length > 1 && s.digit[length - 1] == '0') --length;
   if (negative) *out++ = '-';
-  *out++ = s.length > 0 ? s.digit[0] : '0';
-  if (s.length > 1) {
+  *out++ = length > 0 ? s.digit[0] : '0';
+  if (length > 1) {
     *out++ = '.';
-    out = WriteDigits(out, s.digit + 1, s.length - 1);
+    out = WriteDigits(out, s.digit + 1, length - 1);
   }
-  const int exponent = s.length > 0 ? s.exponent - 1 : 0;
+  const int exponent = length > 0 ? s.exponent - 1 : 0;
   *out++ = 'e';
   *out++ = exponent < 0 ? '-' : '+';
   return std::to_chars(out, out + 16, exponent < 0 ? -exponent : exponent).ptr;
@@ -108,16 +163,93 @@ Written WriteFixed(char* out, double x, int decimals) {
   if (!std::isfinite(x)) return {WriteNonFinite(out, x), false};
   // More decimals than this cannot fit anyway; the clamp keeps the arithmetic below small.
   decimals = std::clamp(decimals, 0, MaxFixedLength);
-  const bool negative = std::signbit(x);
-  const double magnitude = std::fabs(x);
-  Digits s = magnitude != 0.0 ? DigitsOfDouble(magnitude) : Digits{};
-  // The 17-digit rounding fixes the number of integer digits; the last-decimal rounding adds
-  // one only where E + decimals < 17, and such a text is short.
-  const int length = int{negative} + std::max(s.exponent, 1) + 1 + decimals;
-  if (length > MaxFixedLength) return {WriteExponentForm(out, negative, s), false};
+  const FixedParts parts = RoundedParts(x, decimals);
+  if (!parts.fits) return {WriteExponentForm(out, parts.negative, parts.s), false};
+  if (parts.negative) *out++ = '-';
+  return {WriteLayout(out, parts.s, decimals), true};
+}
+
+namespace {
+
+constexpr std::uint64_t TenToTheSeven = 10000000;
+constexpr std::uint64_t FiveToTheSeven = 78125;
+// Scaled values below 10^17 have at most 17 digits, so S is all of them.
+constexpr std::uint64_t MaxScaled = 100000000000000000;
+
+// |x| * 10^7 when that is an integer below 10^17. Such an x has at most seven decimals and at
+// most 17 digits in all: its exact expansion is S, and nothing is rounded at the seventh
+// decimal. With x = m * 2^e, the product is m * 5^7 * 2^(e + 7): an integer exactly when the
+// low bits of m cover the power of two left over.
+bool ScaledExactly(double x, std::uint64_t& scaled) {
+  const auto bits = BitsOfDouble(x);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  if (biased == 0 || biased == 0x7FF) return false;  // zero, subnormal, inf, nan
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+  const int drop = 1075 - biased - FixedDecimals;  // -(e + 7), with e = biased - 1075
+  // With no power of two to drop, m >= 2^52 alone makes the product too large.
+  if (drop <= 0 || drop > 52 || std::countr_zero(m) < drop) return false;
+  const std::uint64_t whole = m >> drop;
+  if (whole >= MaxScaled / FiveToTheSeven) return false;
+  scaled = whole * FiveToTheSeven;
+  return true;
+}
+
+// The integer part, then the decimals without their trailing zeros, and no point without them.
+char* WriteScaled(char* out, bool negative, std::uint64_t scaled) {
   if (negative) *out++ = '-';
-  if (s.length > 0) RoundAtLastDecimal(s, magnitude, decimals);
-  return {WriteLayout(out, s, decimals), true};
+  out = std::to_chars(out, out + 20, scaled / TenToTheSeven).ptr;
+  std::uint64_t fraction = scaled % TenToTheSeven;
+  if (fraction == 0) return out;
+  int width = FixedDecimals;
+  while (fraction % 10 == 0) fraction /= 10, --width;
+  *out++ = '.';
+  for (int i = width - 1; i >= 0; --i, fraction /= 10) {
+    out[i] = static_cast<char>('0' + fraction % 10);
+  }
+  return out + width;
+}
+
+// From 2^56 on, a double is an integer of at least 17 digits: S is the 17 digits to_chars
+// rounds it to, nothing is left to round at the seventh decimal, and the trimmed text is those
+// digits and zeros up to E digits in all. They go from to_chars' text to the output at once.
+constexpr double MinWhole = 0x1p56;
+
+char* WriteWhole(char* out, double x) {
+  // d.dddddddddddddddde+ddd: the first digit, the point, 16 digits, "e+" and the exponent.
+  char text[32];
+  const char* end =
+      ToScientificChars(text, text + sizeof text, std::fabs(x), SignificantDigits - 1);
+  int exponent = 0;
+  for (const char* p = text + SignificantDigits + 3; p < end; ++p) {
+    exponent = exponent * 10 + (*p - '0');
+  }
+  const bool negative = std::signbit(x);
+  const int digits = exponent + 1;  // E
+  if (int{negative} + digits + 1 + FixedDecimals > MaxFixedLength) {
+    Digits s;
+    s.digit[0] = text[0];
+    std::memcpy(s.digit + 1, text + 2, SignificantDigits - 1);
+    s.length = SignificantDigits;
+    s.exponent = digits;
+    return WriteExponentForm(out, negative, s);
+  }
+  if (negative) *out++ = '-';
+  out[0] = text[0];
+  std::memcpy(out + 1, text + 2, SignificantDigits - 1);
+  return WriteZeros(out + SignificantDigits, digits - SignificantDigits);
+}
+
+}  // namespace
+
+char* WriteTrimmedFixed(char* out, double x) {
+  std::uint64_t scaled = 0;
+  if (ScaledExactly(x, scaled)) return WriteScaled(out, std::signbit(x), scaled);
+  if (!std::isfinite(x)) return WriteNonFinite(out, x);
+  if (std::fabs(x) >= MinWhole) return WriteWhole(out, x);
+  const FixedParts parts = RoundedParts(x, FixedDecimals);
+  if (!parts.fits) return WriteExponentForm(out, parts.negative, parts.s);
+  if (parts.negative) *out++ = '-';
+  return WriteTrimmedLayout(out, parts.s, FixedDecimals);
 }
 
 std::string FormatFixed(double x, int decimals) {

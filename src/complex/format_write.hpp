@@ -19,9 +19,12 @@ struct Written {
 
 // The text of FormatFixed.
 Written WriteFixed(char* out, double x, int decimals);
+// The text of TrimFixed(FormatFixed(x, FixedDecimals)), or the exponent form that stands in for
+// a fixed text too long.
+char* WriteTrimmedFixed(char* out, double x);
 // The first digit of s, "." and the others when there are any, "e+" or "e-" and the exponent
 // of the leading digit without leading zeros; "-" first when negative.
-char* WriteExponentForm(char* out, bool negative, Digits s);
+char* WriteExponentForm(char* out, bool negative, const Digits& s);
 char* WriteNonFinite(char* out, double x);
 // The length of s without its trailing zeros and then one trailing point.
 std::size_t TrimmedLength(std::string_view s);

@@ -1,4 +1,4 @@
-// The console state and the four drawing operations.
+// The console state, the four drawing operations, and the hand-over of what they drew.
 #include "console/console.hpp"
 
 #include "console/console_state.hpp"
@@ -27,9 +27,25 @@ Console MakeConsole(const ConsoleSetup& setup, ConsoleIo io) {
 }
 
 void FlushOutput(Console& console) {
-  if (console.output.empty()) return;
-  console.io.write(console.output);
-  console.output.clear();
+  ScreenOutput& output = console.output;
+  if (output.opCount == 0 && output.textLength == 0) return;
+  output.column = console.column;
+  output.line = console.line;
+  if (console.io.paint) {
+    console.io.paint(output, console.colours);
+  } else if (output.escapes == 0) {
+    console.io.write(std::string_view(output.text.data(), output.textLength));
+  } else {
+    // The buffer keeps its size from flush to flush: it grows rarely, and is never cleared.
+    const std::size_t room = MaxTerminalBytes(output);
+    if (console.bytes.size() < room) console.bytes.resize(room);
+    const char* end = PutTerminalBytes(console.bytes.data(), output, console.colours);
+    console.io.write(std::string_view(console.bytes.data(),
+                                      static_cast<std::size_t>(end - console.bytes.data())));
+  }
+  output.opCount = 0;
+  output.textLength = 0;
+  output.escapes = 0;
 }
 
 void ForgetSentAttribute(Console& console) {
@@ -45,24 +61,7 @@ void SetTextColor(Console& console, std::uint8_t colour) {
 }
 
 void WriteText(Console& console, std::string_view text) {
-  for (const char c : text) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    switch (byte) {
-      case 13:
-        CarriageReturn(console);
-        break;
-      case 10:
-        LineFeed(console);
-        break;
-      case 8:
-        BackSpace(console);
-        break;
-      case 7:  // the bell: no sound, no cell
-        break;
-      default:
-        DrawCell(console, byte);
-    }
-  }
+  DrawText(console, text);
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the pieces are drawn in the order given

@@ -16,6 +16,9 @@
 
 namespace zsolve {
 
+struct ScreenOutput;  // what was drawn, as screen operations; see screen_output.hpp
+struct ColourMap;     // how the colours are drawn on this console; see text_attribute.hpp
+
 inline constexpr std::uint8_t LightGray = 7;
 inline constexpr std::uint8_t LightGreen = 10;
 inline constexpr std::uint8_t Yellow = 14;
@@ -61,6 +64,9 @@ struct ConsoleIo {
   // Asked after each read, when set: true once after the terminal's colours were reset from
   // outside (a stop and continue), so that they are sent again before anything more is drawn.
   std::function<bool()> coloursReset;
+  // For a console of cells: when set, each flush hands over the screen operations here instead
+  // of their bytes to write. (Plain output, a stream of lines, has its text and no operations.)
+  std::function<void(const ScreenOutput& output, const ColourMap& colours)> paint;
 };
 
 struct Console;  // the console state; see console_state.hpp

@@ -10,6 +10,7 @@
 
 #include "console/console.hpp"
 #include "console/keys/key_decoder.hpp"
+#include "console/screen_output.hpp"
 #include "console/text_attribute.hpp"
 
 namespace zsolve {
@@ -24,7 +25,8 @@ struct Console {
   std::optional<TextAttribute> sentAttribute;
   int column = 1;  // of the next character, counting from 1
   int line = 1;
-  std::string output;               // written at the next flush
+  ScreenOutput output;              // handed to the edge at the next flush
+  std::string bytes;                // room for the output as a terminal's bytes
   std::vector<std::uint8_t> codes;  // decoded from the input and not yet returned
   std::size_t nextCode = 0;         // index in codes of the next one to return
   bool inputEnded = false;
@@ -32,7 +34,7 @@ struct Console {
 
 Console MakeConsole(const ConsoleSetup& setup, ConsoleIo io);
 
-// Writes whatever is buffered, in one call of io.write.
+// Hands over whatever is buffered, in one call of io.paint or, without it, of io.write.
 void FlushOutput(Console& console);
 // The terminal's colours were reset from outside (a stop and continue): they are sent again
 // before anything more is drawn.

@@ -25,7 +25,7 @@ void ReadInput(Console& console) {
   const int count = console.io.read(buffer, ReadCapacity, timed ? EscapeWaitMs : -1);
   if (console.io.coloursReset && console.io.coloursReset()) ForgetSentAttribute(console);
   if (count > 0) {
-    for (int i = 0; i < count; ++i) DecodeByte(console.decoder, buffer[i], console.codes);
+    DecodeBytes(console.decoder, buffer, static_cast<std::size_t>(count), console.codes);
   } else if (count < 0) {
     DecodeTimeout(console.decoder, console.codes);
     console.inputEnded = true;

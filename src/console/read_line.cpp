@@ -16,6 +16,12 @@ struct LineEditor {
   std::size_t position = 0;  // characters of the text before the cursor
 };
 
+// ReadKey, without the call while decoded codes wait: a typed or pasted line comes in one read.
+std::uint8_t NextKey(Console& console) {
+  if (console.nextCode < console.codes.size()) return console.codes[console.nextCode++];
+  return ReadKey(console);
+}
+
 // Typing overwrites; at the last place the key is ignored and echoes nothing.
 void Type(Console& console, LineEditor& editor, std::uint8_t code) {
   if (editor.position >= MaxEntryLength) return;
@@ -91,10 +97,10 @@ void EditWithExtendedKey(Console& console, LineEditor& editor, std::uint8_t seco
 std::string ReadLine(Console& console) {
   LineEditor editor;
   for (;;) {
-    const std::uint8_t key = ReadKey(console);
+    const std::uint8_t key = NextKey(console);
     switch (key) {
       case ExtendedPrefix:
-        EditWithExtendedKey(console, editor, ReadKey(console));
+        EditWithExtendedKey(console, editor, NextKey(console));
         break;
       case EnterCode:
       case LineFeedCode:  // a line feed ends the line as Enter does: scripts and tmux's keypad

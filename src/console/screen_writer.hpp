@@ -1,15 +1,20 @@
-// Drawing through the cursor model: every byte sent to the terminal goes through here, so the
-// cursor the console tracks and the terminal's own cursor never disagree.
+// Drawing through the cursor model: everything the core draws goes through here as screen
+// operations, so the cursor the console tracks and the screen's own cursor never disagree.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/console_state.hpp"
 
 namespace zsolve {
 
-// One cell in the current attribute at the cursor; a byte the terminal would interpret is
-// drawn as the placeholder. Drawing in the last column moves to the next line at once.
+// The text by the rules of WriteText: CR, LF and BS move the cursor, the bell does nothing, and
+// every other byte is a cell in the current attribute. A run of printable characters that
+// fits on the current line is one append; drawing in the last column moves to the next line
+// at once.
+void DrawText(Console& console, std::string_view text);
+// One cell; a byte the terminal would interpret is drawn as the placeholder.
 void DrawCell(Console& console, std::uint8_t byte);
 void CarriageReturn(Console& console);
 // Down one line, same column; below the last line the area scrolls up by one line.
@@ -25,5 +30,9 @@ void ClearArea(Console& console);
 
 // What a byte the terminal would interpret is drawn as: one visible cell in any locale.
 inline constexpr char Placeholder = '?';
+
+constexpr bool IsDrawable(std::uint8_t byte) {
+  return byte >= 32 && byte < 127;
+}
 
 }  // namespace zsolve

@@ -162,6 +162,12 @@ ColourMap PaletteColourMap(const std::array<Rgb, 16>& palette, std::uint8_t star
   return colours;
 }
 
+std::uint8_t CellAttribute(TextAttribute attribute, const ColourMap& colours) {
+  const std::uint8_t foreground =
+      attribute.ownForeground ? attribute.bits & 0x0F : colours.onKnownBackground[attribute.bits];
+  return static_cast<std::uint8_t>((attribute.bits & 0xF0) | (foreground & 0x0F));
+}
+
 std::string GraphicRendition(TextAttribute attribute, const ColourMap& colours) {
   std::string sequence = "\x1b[0";
   if (!attribute.ownForeground) {

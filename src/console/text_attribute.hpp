@@ -66,6 +66,10 @@ ColourMap TerminalColourMap(const TerminalColours& terminal);
 // hue, the start-up foreground; else the one of most contrast.
 ColourMap PaletteColourMap(const std::array<Rgb, 16>& palette, std::uint8_t startAttribute);
 
+// The cell attribute a console of cells (Windows) paints for the attribute: its background as
+// it is, its foreground as the map draws it on that background.
+std::uint8_t CellAttribute(TextAttribute attribute, const ColourMap& colours);
+
 // The SGR sequence that puts the attribute in force from any state; it starts with a reset,
 // since the Linux console keeps the intensity of a bright foreground across later colours.
 std::string GraphicRendition(TextAttribute attribute, const ColourMap& colours);

@@ -2,17 +2,40 @@
 // and asked for again, without a word, until it is acceptable.
 #include "entry/entry.hpp"
 
+#include <cstring>
 #include <string>
 
 #include "complex/parse_complex.hpp"
 
 namespace zsolve {
 
+namespace {
+
+// Two blanks, the name and " ? ", drawn as one text; the names are two letters.
+void WritePrompt(Console& console, std::string_view name) {
+  constexpr std::string_view Before = "  ";
+  constexpr std::string_view After = " ? ";
+  char prompt[16];
+  if (name.size() > sizeof prompt - Before.size() - After.size()) {
+    WriteText(console, Before, name);
+    WriteText(console, After);
+    return;
+  }
+  // Copies of a fixed size, and a loop for the few letters of the name, cost less than calls.
+  std::memcpy(prompt, Before.data(), Before.size());
+  std::size_t length = Before.size();
+  for (const char c : name) prompt[length++] = c;
+  std::memcpy(prompt + length, After.data(), After.size());
+  length += After.size();
+  WriteText(console, std::string_view(prompt, length));
+}
+
+}  // namespace
+
 void ReadCoefficient(Console& console, std::string_view name, bool refuseZero,
                      Complex& coefficient) {
-  const std::string prompt = "  " + std::string(name) + " ? ";
   for (;;) {
-    WriteText(console, prompt);
+    WritePrompt(console, name);
     const std::string entry = NormaliseEntry(ReadLine(console));
     if (!ValidateEntry(entry)) continue;
     coefficient = ParseComplex(entry);

@@ -52,7 +52,8 @@ void DrawResult(Console& console, const RunState& state) {
   }
   WriteText(console, state.verdict, ": ");
   SetTextColor(console, LightGreen);
-  WriteLine(console, "z = ", FormatComplex(state.z));
+  char z[MaxComplexLength];
+  WriteLine(console, "z = ", std::string_view(z, WriteComplex(z, state.z)));
 }
 
 // An extended key's second code is read and dropped here, so that it never reaches the

@@ -327,6 +327,39 @@ TEST(FormatReference, FormatComplexMatchesTheReference) {
   EXPECT_EQ(mismatches, 0);
 }
 
+// Values whose exact expansion has at most seven decimals, which are written from their scaled
+// integer, and their neighbours, which are not: k / 2^j, and the ends of that range.
+TEST(FormatReference, ValuesWithFewDecimalsMatchTheReference) {
+  std::vector<double> values;
+  std::mt19937_64 random(13);
+  for (int j = 0; j <= 9; ++j) {
+    for (int i = 0; i < 400; ++i) {
+      const double k = static_cast<double>(random() % (std::uint64_t{1} << (1 + i % 56)));
+      values.push_back(std::ldexp(k, -j));
+    }
+  }
+  // 10^10 and the largest values below it with seven decimals: 17 digits, and 18 beyond.
+  for (const double x : {1e10, 1e10 - 0.0078125, 1e10 + 0.0078125, 9999999999.5, 0x1p33 + 0.5,
+                         0x1p52, 0x1p53, 0x1p-7, 0x1p-8, 3 * 0x1p-7, 0.5, 0.25, 1.0, 2.0}) {
+    values.push_back(x);
+    values.push_back(std::nextafter(x, 0.0));
+    values.push_back(std::nextafter(x, 1e300));
+  }
+  int mismatches = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    for (const double re : {values[i], -values[i]}) {
+      const double im = values[(i * 7 + 3) % values.size()];
+      const std::string expected = ReferenceComplex(re, im);
+      const std::string text = FormatComplex(Complex{re, im});
+      if (text != expected && ++mismatches <= 10) {
+        ADD_FAILURE() << std::hexfloat << re << ", " << im << ": " << text << " instead of "
+                      << expected;
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
 // Random Wide values beyond the double range, up to the largest exponent shown exactly.
 TEST(FormatReference, HugeWideValuesMatchTheReference) {
   std::mt19937_64 random(11);

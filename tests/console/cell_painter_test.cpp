@@ -1,9 +1,11 @@
-// The bytes the console core writes, painted into cells as the Windows edge paints them, must
-// show what a terminal shows for the same bytes: both are replayed here side by side.
+// What the console core draws, painted into cells as the Windows edge paints it, must show what
+// a terminal shows for the bytes made from the same screen operations: both are replayed here
+// side by side, from each flush.
 #include "console/windows/cell_painter.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,7 +13,7 @@
 
 #include "console/console.hpp"
 #include "console/console_state.hpp"
-#include "console/text_attribute.hpp"
+#include "console/screen_output.hpp"
 #include "scripted_terminal.hpp"
 
 namespace zsolve {
@@ -31,6 +33,7 @@ struct PaintedScreen {
   int width;
   int height;
   std::vector<PaintedCell> cells;
+  CellPosition cursor;
 
   PaintedScreen(int w, int h, std::uint8_t attribute)
       : width(w), height(h), cells(static_cast<std::size_t>(w * h), PaintedCell{' ', attribute}) {}
@@ -46,6 +49,8 @@ struct PaintedScreen {
   void Apply(const PaintOp& op) {
     switch (op.kind) {
       case PaintKind::Text:
+        ASSERT_GE(op.column, 0);
+        ASSERT_TRUE(op.line >= 0 && op.line < height) << "text off the area";
         ASSERT_LE(op.column + static_cast<int>(op.text.size()), width) << "text past the edge";
         for (std::size_t i = 0; i < op.text.size(); ++i) {
           At(op.line, op.column + static_cast<int>(i)) = {op.text[i], op.attribute};
@@ -62,18 +67,30 @@ struct PaintedScreen {
         break;
     }
   }
-
-  std::string Row(int line) {
-    std::string text;
-    for (int column = 0; column < width; ++column) text += At(line, column).character;
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-  }
 };
 
-std::vector<PaintOp> Paint(CellPainter& painter, std::string_view bytes) {
+std::string TerminalBytes(const ScreenOutput& output, const ColourMap& colours) {
+  std::string bytes(MaxTerminalBytes(output), '\0');
+  bytes.resize(
+      static_cast<std::size_t>(PutTerminalBytes(bytes.data(), output, colours) - bytes.data()));
+  return bytes;
+}
+
+std::vector<PaintOp> Paints(const ScreenOutput& output, const ColourMap& colours) {
   std::vector<PaintOp> ops;
-  PaintBytes(painter, bytes, ops);
+  PaintScreenOutput(output, colours, ops);
   return ops;
+}
+
+// Each flush goes both ways: painted into the cells, and as bytes to the scripted terminal.
+ConsoleIo PaintingIo(ScriptedTerminal& terminal, PaintedScreen& painted) {
+  ConsoleIo io = terminal.Io();
+  io.paint = [write = io.write, &painted](const ScreenOutput& output, const ColourMap& colours) {
+    write(TerminalBytes(output, colours));
+    for (const PaintOp& op : Paints(output, colours)) painted.Apply(op);
+    painted.cursor = CursorCell(output);
+  };
+  return io;
 }
 
 int Foreground(std::uint8_t attribute) {
@@ -86,8 +103,7 @@ int Background(std::uint8_t attribute) {
 
 // Every cell and the cursor of the painted window against the terminal model. A blank shows
 // only its background, so its foreground is not compared.
-void ExpectSameScreen(PaintedScreen& painted, const CellPainter& painter,
-                      const ScreenModel& terminal) {
+void ExpectSameScreen(PaintedScreen& painted, const ScreenModel& terminal) {
   for (int line = 0; line < painted.height; ++line) {
     for (int column = 0; column < painted.width; ++column) {
       SCOPED_TRACE("line " + std::to_string(line) + ", column " + std::to_string(column));
@@ -100,8 +116,10 @@ void ExpectSameScreen(PaintedScreen& painted, const CellPainter& painter,
       }
     }
   }
-  EXPECT_EQ(painter.line, terminal.row);
-  EXPECT_EQ(CursorColumn(painter), terminal.column);
+  EXPECT_EQ(painted.cursor.line, terminal.row);
+  EXPECT_EQ(painted.cursor.column, terminal.column);
+  EXPECT_FALSE(terminal.pendingWrap);
+  EXPECT_TRUE(terminal.faults.empty()) << terminal.faults.front();
 }
 
 struct Session {
@@ -111,10 +129,24 @@ struct Session {
   std::function<void(Console&)> run;
 };
 
+void ExpectPaintedAsOnATerminal(const Session& session, int width, int height) {
+  SCOPED_TRACE(session.name);
+  ScriptedTerminal terminal;
+  terminal.screen = testing::MakeScreen(width, height, Foreground(session.startAttribute),
+                                        Background(session.startAttribute));
+  terminal.input = session.keys;
+  PaintedScreen painted(width, height, session.startAttribute);
+  ConsoleSetup setup = testing::TerminalSetup(width, height);
+  setup.startAttribute = session.startAttribute;
+  Console console = MakeConsole(setup, PaintingIo(terminal, painted));
+  session.run(console);
+  FlushOutput(console);
+  ASSERT_FALSE(terminal.writes.empty());
+  ExpectSameScreen(painted, terminal.screen);
+}
+
 // A console of 12 by 4 cells, so that the sessions wrap and scroll.
-TEST(CellPainter, PaintsWhatATerminalShowsForTheCoresBytes) {
-  constexpr int Width = 12;
-  constexpr int Height = 4;
+TEST(CellPainter, PaintsWhatATerminalShowsForTheSameOperations) {
   const std::vector<Session> sessions = {
       {"full-width line then a line end",
        0x07,
@@ -127,6 +159,10 @@ TEST(CellPainter, PaintsWhatATerminalShowsForTheCoresBytes) {
        0x1E,
        {},
        [](Console& c) { WriteText(c, "0123456789abcdef"); }},
+      {"text wrapping twice, with control bytes among it",
+       0x07,
+       {},
+       [](Console& c) { WriteText(c, "0123456789abcdefghijklmnopq\ax\by\rz\x01\xff"); }},
       {"scrolling brings blank lines in the current attribute",
        0x17,
        {},
@@ -176,118 +212,125 @@ TEST(CellPainter, PaintsWhatATerminalShowsForTheCoresBytes) {
          ReadLine(c);
        }},
   };
-  for (const Session& session : sessions) {
-    SCOPED_TRACE(session.name);
-    ScriptedTerminal terminal;
-    terminal.screen = testing::MakeScreen(Width, Height, Foreground(session.startAttribute),
-                                          Background(session.startAttribute));
-    terminal.input = session.keys;
-    ConsoleSetup setup = testing::TerminalSetup(Width, Height);
-    setup.startAttribute = session.startAttribute;
-    Console console = MakeConsole(setup, terminal.Io());
-    session.run(console);
-    FlushOutput(console);
-
-    CellPainter painter = MakeCellPainter(Width, Height, session.startAttribute);
-    PaintedScreen painted(Width, Height, session.startAttribute);
-    for (const std::string& write : terminal.writes) {
-      for (const PaintOp& op : Paint(painter, write)) painted.Apply(op);
-    }
-    ExpectSameScreen(painted, painter, terminal.screen);
-  }
+  for (const Session& session : sessions) ExpectPaintedAsOnATerminal(session, 12, 4);
 }
 
-TEST(CellPainter, ReadsBackEveryAttributeTheCoreSends) {
+// Every start-up attribute, before and after each of the program's colours, against the
+// colours a terminal shows for the SGR made of the same attribute.
+TEST(CellPainter, EveryAttributeIsPaintedAsATerminalShowsIt) {
   for (int bits = 0; bits < 256; ++bits) {
-    CellPainter painter = MakeCellPainter(80, 25, 0x07);
-    const auto attribute = static_cast<std::uint8_t>(bits);
-    const ColourMap asked = TerminalColourMap(TerminalColours{});
-    const std::vector<PaintOp> ops =
-        Paint(painter, GraphicRendition(KnownAttribute(attribute), asked) + "x");
-    ASSERT_EQ(ops.size(), 1u);
-    EXPECT_EQ(ops[0].attribute, attribute) << "attribute " << bits;
+    const Session session{"every colour on this start-up attribute",
+                          static_cast<std::uint8_t>(bits),
+                          {},
+                          [](Console& c) {
+                            WriteLine(c, "");
+                            WriteLine(c, "");
+                            WriteText(c, "a");
+                            for (const std::uint8_t colour : {LightGray, LightGreen, Yellow}) {
+                              SetTextColor(c, colour);
+                              WriteText(c, "b");
+                            }
+                            WriteLine(c, "");  // scrolls
+                          }};
+    SCOPED_TRACE("start-up attribute " + std::to_string(bits));
+    ExpectPaintedAsOnATerminal(session, 6, 3);
   }
 }
 
-TEST(CellPainter, ResetsGiveTheStartUpColours) {
-  CellPainter painter = MakeCellPainter(80, 25, 0x9E);
-  const std::vector<PaintOp> ops =
-      Paint(painter, "\x1b[0;31;42ma\x1b[0mb\x1b[32;41mc\x1b[md\x1b[31;42m\x1b[39me\x1b[49mf");
-  ASSERT_EQ(ops.size(), 6u);
-  const std::uint8_t expected[] = {0x24, 0x9E, 0x42, 0x9E, 0x2E, 0x9E};
-  for (std::size_t i = 0; i < ops.size(); ++i) {
-    EXPECT_EQ(ops[i].text, std::string(1, static_cast<char>('a' + i)));
-    EXPECT_EQ(ops[i].attribute, expected[i]) << ops[i].text;
-  }
+ScreenOutput Drawn(int width, int height, const std::function<void(Console&)>& run) {
+  ScreenOutput kept;
+  ConsoleIo io;
+  io.paint = [&kept](const ScreenOutput& output, const ColourMap&) { kept = output; };
+  ConsoleSetup setup = testing::TerminalSetup(width, height);
+  setup.startAttribute = 0x07;
+  Console console = MakeConsole(setup, io);
+  run(console);
+  FlushOutput(console);
+  return kept;
+}
+
+// As the console of Drawn paints them: its map is a terminal's, which draws each palette colour
+// on a known background as itself.
+std::vector<PaintOp> Paints(const ScreenOutput& output) {
+  return Paints(output, TerminalColourMap(TerminalColours{}));
 }
 
 TEST(CellPainter, OneOperationPerRunOfTextInOneAttribute) {
-  CellPainter painter = MakeCellPainter(20, 5, 0x07);
-  const std::vector<PaintOp> ops = Paint(painter, "ab\x1b[0;93;40mcd\r\nef\bX");
+  const ScreenOutput output = Drawn(20, 5, [](Console& c) {
+    WriteText(c, "ab");
+    SetTextColor(c, Yellow);
+    WriteLine(c, "cd");
+    WriteText(c, "ef\bX");
+    for (const char key : {'1', '2', '3'}) WriteText(c, std::string(1, key));
+  });
   const std::vector<PaintOp> expected = {
       {PaintKind::Text, 0, 0, "ab", 0x07},
       {PaintKind::Text, 2, 0, "cd", 0x0E},
       {PaintKind::Text, 0, 1, "ef", 0x0E},
-      {PaintKind::Text, 1, 1, "X", 0x0E},
+      {PaintKind::Text, 1, 1, "X123", 0x0E},
   };
-  EXPECT_EQ(ops, expected);
-  EXPECT_EQ(painter.column, 2);
-  EXPECT_EQ(painter.line, 1);
+  EXPECT_EQ(Paints(output), expected);
+  EXPECT_EQ(CursorCell(output).column, 5);
+  EXPECT_EQ(CursorCell(output).line, 1);
 }
 
-TEST(CellPainter, SequenceSplitBetweenWritesIsHeldUntilComplete) {
-  CellPainter painter = MakeCellPainter(20, 5, 0x07);
-  EXPECT_TRUE(Paint(painter, "\x1b[0;9").empty());
-  EXPECT_TRUE(Paint(painter, "3").empty());
-  const std::vector<PaintOp> ops = Paint(painter, "mx\x1b[2;5Hy");
+TEST(CellPainter, ATextAsWideAsTheLineEndsItsRunThere) {
+  const ScreenOutput output = Drawn(3, 2, [](Console& c) { WriteText(c, "abcdefg"); });
   const std::vector<PaintOp> expected = {
-      {PaintKind::Text, 0, 0, "x", 0x0E},
-      {PaintKind::Text, 4, 1, "y", 0x0E},
+      {PaintKind::Text, 0, 0, "abc", 0x07},
+      {PaintKind::Text, 0, 1, "def", 0x07},
+      {PaintKind::ScrollUp, 0, 0, "", 0x07},
+      {PaintKind::Text, 0, 1, "g", 0x07},
   };
-  EXPECT_EQ(ops, expected);
-}
-
-TEST(CellPainter, CursorMovesStayInsideTheArea) {
-  CellPainter painter = MakeCellPainter(10, 3, 0x07);
-  Paint(painter, "\x1b[9A\x1b[99C");
-  EXPECT_EQ(painter.line, 0);
-  EXPECT_EQ(painter.column, 9);
-  Paint(painter, "\x1b[9B\x1b[99D\b");
-  EXPECT_EQ(painter.line, 2);
-  EXPECT_EQ(painter.column, 0);
-  // An unknown sequence and a private one paint nothing and leave the cursor.
-  EXPECT_TRUE(Paint(painter,
-                    "\x1b[5X\x1b[?25l\x1b"
-                    "7")
-                  .empty());
-  EXPECT_EQ(painter.line, 2);
-  EXPECT_EQ(painter.column, 0);
+  EXPECT_EQ(Paints(output), expected);
+  EXPECT_EQ(CursorCell(output).column, 1);
+  EXPECT_EQ(CursorCell(output).line, 1);
 }
 
 TEST(CellPainter, LineFeedAtTheBottomScrollsInTheCurrentAttribute) {
-  CellPainter painter = MakeCellPainter(10, 2, 0x07);
-  const std::vector<PaintOp> ops = Paint(painter, "a\r\n\x1b[0;32;44mb\r\n");
+  const ScreenOutput output = Drawn(10, 2, [](Console& c) {
+    WriteLine(c, "a");
+    SetTextColor(c, 0x12);
+    WriteLine(c, "b");
+  });
   const std::vector<PaintOp> expected = {
       {PaintKind::Text, 0, 0, "a", 0x07},
-      {PaintKind::Text, 0, 1, "b", 0x12},
-      {PaintKind::ScrollUp, 0, 0, "", 0x12},
+      {PaintKind::Text, 0, 1, "b", 0x02},
+      {PaintKind::ScrollUp, 0, 0, "", 0x02},
   };
-  EXPECT_EQ(ops, expected);
-  EXPECT_EQ(painter.line, 1);
+  EXPECT_EQ(Paints(output), expected);
+  EXPECT_EQ(CursorCell(output).line, 1);
 }
 
-TEST(CellPainter, CharacterAtALineWaitingToWrapGoesOnTheNextLine) {
-  CellPainter painter = MakeCellPainter(3, 2, 0x07);
-  const std::vector<PaintOp> ops = Paint(painter, "abcd");
-  ASSERT_EQ(ops.size(), 2u);
-  EXPECT_EQ(ops[1], (PaintOp{PaintKind::Text, 0, 1, "d", 0x07}));
-  EXPECT_EQ(CursorColumn(MakeCellPainter(3, 2, 0x07)), 0);
-  CellPainter full = MakeCellPainter(3, 2, 0x07);
-  Paint(full, "abc");
-  EXPECT_EQ(full.column, 3);
-  EXPECT_EQ(CursorColumn(full), 2);  // shown in the last column, as a terminal shows it
-  // A backspace there steps back from the last column, as xterm's does.
-  EXPECT_EQ(Paint(full, "\bX"), (std::vector<PaintOp>{{PaintKind::Text, 1, 0, "X", 0x07}}));
+// The cells get the colours the console's palette is drawn in for contrast, as a terminal is
+// sent them: on black on bright white (Campbell), yellow is painted in magenta on light grey.
+TEST(CellPainter, PaintsTheColoursChosenForThePalette) {
+  const Rgb campbell[16] = {
+      {0x0c, 0x0c, 0x0c}, {0x00, 0x37, 0xda}, {0x13, 0xa1, 0x0e}, {0x3a, 0x96, 0xdd},
+      {0xc5, 0x0f, 0x1f}, {0x88, 0x17, 0x98}, {0xc1, 0x9c, 0x00}, {0xcc, 0xcc, 0xcc},
+      {0x76, 0x76, 0x76}, {0x3b, 0x78, 0xff}, {0x16, 0xc6, 0x0c}, {0x61, 0xd6, 0xd6},
+      {0xe7, 0x48, 0x56}, {0xb4, 0x00, 0x9e}, {0xf9, 0xf1, 0xa5}, {0xf2, 0xf2, 0xf2},
+  };
+  std::vector<PaintOp> painted;
+  ConsoleIo io;
+  io.paint = [&painted](const ScreenOutput& output, const ColourMap& colours) {
+    painted = Paints(output, colours);
+  };
+  ConsoleSetup setup = testing::TerminalSetup(20, 5);
+  setup.startAttribute = 0xF0;
+  setup.palette.emplace();
+  std::copy(std::begin(campbell), std::end(campbell), setup.palette->begin());
+  Console console = MakeConsole(setup, io);
+  SetTextColor(console, Yellow);
+  WriteText(console, "a");
+  SetTextColor(console, LightGray);
+  WriteText(console, "b");
+  FlushOutput(console);
+  const std::vector<PaintOp> expected = {
+      {PaintKind::Text, 0, 0, "a", 0x75},
+      {PaintKind::Text, 1, 0, "b", 0x70},
+  };
+  EXPECT_EQ(painted, expected);
 }
 
 }  // namespace

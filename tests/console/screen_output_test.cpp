@@ -203,6 +203,37 @@ TEST_F(SmallTerminal, ColoursForgottenFromOutsideAreSentAgain) {
   EXPECT_EQ(terminal.AllWritten(), "\x1b[0;93ma\x1b[0;93mb");
 }
 
+// Printable runs are found many bytes at a time: every byte value, at every place of texts of
+// every length up to forty, must still be taken by its own rule. Plain output shows the rule of
+// each byte directly: itself, CR, LF, BS after a character, nothing for the bell, else "?".
+TEST(PlainOutput, EveryByteAtEveryPlaceOfARunIsTakenByItsRule) {
+  ScriptedTerminal terminal;
+  Console console = MakeConsole(testing::TextSetup(), terminal.Io());
+  for (std::size_t length = 1; length <= 40; ++length) {
+    for (std::size_t place = 0; place < length; ++place) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('A' + i % 26);
+        text[place] = static_cast<char>(byte);
+        std::string expected = text;
+        if (byte == 7) {
+          expected.erase(place, 1);
+        } else if (byte == 8 && place == 0) {
+          expected.erase(place, 1);  // a BS in column 1 stays there
+        } else if (!(byte >= 32 && byte < 127) && byte != 8 && byte != 10 && byte != 13) {
+          expected[place] = '?';
+        }
+        terminal.writes.clear();
+        WriteText(console, text);
+        WriteText(console, "\n");
+        FlushOutput(console);
+        ASSERT_EQ(terminal.AllWritten(), expected + "\n")
+            << "byte " << byte << " at " << place << " of " << length;
+      }
+    }
+  }
+}
+
 // A console that reports its start-up colours as an attribute, with a bright background
 // (bit 7): a clear before any colour is set uses it; everything after the first SetTextColor
 // has its dark counterpart.

@@ -140,6 +140,10 @@ void DecodeGround(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
   const bool afterCarriageReturn = decoder.afterCarriageReturn;
   decoder.afterCarriageReturn = false;
   decoder.altPrefix = false;
+  if (byte >= 0x20 && byte < 0x7F) {  // printable ASCII: the character is its own code
+    codes.push_back(byte);
+    return;
+  }
   if (byte == Esc) {
     decoder.phase = KeyDecoderPhase::Escape;
     return;
@@ -331,6 +335,21 @@ void DecodeByte(KeyDecoder& decoder, unsigned char byte, std::vector<std::uint8_
     case KeyDecoderPhase::Utf8:
       DecodeUtf8(decoder, byte, codes);
       break;
+  }
+}
+
+void DecodeBytes(KeyDecoder& decoder, const unsigned char* bytes, std::size_t count,
+                 std::vector<std::uint8_t>& codes) {
+  if (decoder.mode.keyCodes) {
+    codes.insert(codes.end(), bytes, bytes + count);
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (decoder.phase == KeyDecoderPhase::Ground) {
+      DecodeGround(decoder, bytes[i], codes);
+    } else {
+      DecodeByte(decoder, bytes[i], codes);
+    }
   }
 }
 

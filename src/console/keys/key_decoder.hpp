@@ -2,6 +2,8 @@
 // the PC scan code for an extended key. Pure: it is fed bytes and told when time ran out.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -64,6 +66,9 @@ struct KeyDecoder {
 // Feeds one byte; every key it completes is appended to codes (0 then the second code for an
 // extended key).
 void DecodeByte(KeyDecoder& decoder, unsigned char byte, std::vector<std::uint8_t>& codes);
+// As DecodeByte for each of count bytes, in order.
+void DecodeBytes(KeyDecoder& decoder, const unsigned char* bytes, std::size_t count,
+                 std::vector<std::uint8_t>& codes);
 // True while bytes are held that a following byte could still complete.
 bool IsAwaitingMore(const KeyDecoder& decoder);
 // The wait for more ran out, or the input ended: the held bytes are decoded as they stand.

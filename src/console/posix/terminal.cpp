@@ -350,7 +350,7 @@ Console& OpenConsole() {
   if (edge.rawTaken) tcsetattr(STDIN_FILENO, TCSAFLUSH, &edge.raw);
   FindColours(setup);
   Console& console = TheConsole();
-  console = MakeConsole(setup, ConsoleIo{ReadInput, WriteOutput, EndOfInput, ColoursReset});
+  console = MakeConsole(setup, ConsoleIo{ReadInput, WriteOutput, EndOfInput, ColoursReset, {}});
   return console;
 }
 

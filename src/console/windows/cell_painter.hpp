@@ -1,12 +1,13 @@
-// Turns the bytes the console core writes for a terminal into cell writes, area fills and
-// scrolls, for a console driven by calls rather than escape sequences (the Windows console's
-// cell API). Pure: it keeps its own cursor and says what to paint where.
+// The cell operations that the core's screen operations make on a console driven by calls
+// rather than escape sequences (the Windows console's cell API). Pure: the core's operations
+// already say where, what and in which attribute, so nothing is read back from bytes.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
+
+#include "console/screen_output.hpp"
 
 namespace zsolve {
 
@@ -18,30 +19,25 @@ enum class PaintKind : std::uint8_t {
 
 struct PaintOp {
   PaintKind kind = PaintKind::Text;
-  int column = 0;  // from 0 at the left of the area
-  int line = 0;    // from 0 at the top of the area
-  std::string text;
+  int column = 0;         // from 0 at the left of the area
+  int line = 0;           // from 0 at the top of the area
+  std::string_view text;  // Text: its characters, within the ScreenOutput painted
   std::uint8_t attribute = 0x07;
   friend bool operator==(const PaintOp&, const PaintOp&) = default;
 };
 
-struct CellPainter {
-  int width = 80;
-  int height = 25;
-  int column = 0;  // of the next character; width while a line waits to wrap
+// Appends the cell operations of output to ops, in order: one for each run of text, each
+// clearing and each scroll. Cursor moves change no cell: the cursor is placed once, at
+// CursorCell, after them all.
+void PaintScreenOutput(const ScreenOutput& output, const ColourMap& colours,
+                       std::vector<PaintOp>& ops);
+
+struct CellPosition {
+  int column = 0;  // from 0
   int line = 0;
-  std::uint8_t attribute = 0x07;       // for what is drawn next
-  std::uint8_t startAttribute = 0x07;  // what a reset of the colours gives
-  std::string held;                    // an escape sequence not complete yet
 };
 
-CellPainter MakeCellPainter(int width, int height, std::uint8_t startAttribute);
-
-// Appends what the bytes paint to ops, in order. The bytes are those of a terminal: printable
-// text, CR, LF, BS, and the sequences SGR, CUP, ED, CUU, CUD, CUF and CUB.
-void PaintBytes(CellPainter& painter, std::string_view bytes, std::vector<PaintOp>& ops);
-
-// Where the visible cursor stands: a line waiting to wrap shows it in its last column.
-int CursorColumn(const CellPainter& painter);
+// Where the visible cursor stands after the operations.
+CellPosition CursorCell(const ScreenOutput& output);
 
 }  // namespace zsolve

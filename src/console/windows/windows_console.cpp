@@ -1,8 +1,8 @@
 // The Windows edge: the process's console, or its redirected standard handles, as the console.
-// Key events become codes here and go to the core as they are; what the core writes is painted
-// into the cells of the visible window; the console's palette is handed to the core, which
-// chooses readable colours from it; the input mode is put back at each end. Nothing here
-// decides what a key or a byte means.
+// Key events become codes here and go to the core as they are; what the core draws is painted
+// into the cells of the visible window from its screen operations; the console's palette is
+// handed to the core, which chooses readable colours from it; the input mode is put back at each
+// end. Nothing here decides what a key or a byte means.
 #include <windows.h>
 
 #include <array>
@@ -34,9 +34,11 @@ struct WindowsEdge {
   bool consoleInput = false;   // input is a console: key events
   bool consoleOutput = false;  // output is a console screen buffer
   DWORD foundInputMode = 0;
-  SMALL_RECT window{};     // the visible window at start: the screen area
-  bool fullWidth = false;  // the window is as wide as the buffer: its cells are one run
-  CellPainter painter;
+  SMALL_RECT window{};  // the visible window at start: the screen area
+  int width = 80;       // of the window, in cells
+  int height = 25;
+  bool fullWidth = false;       // the window is as wide as the buffer: its cells are one run
+  std::vector<PaintOp> paints;  // of one flush; kept for its capacity
   KeyEventState keys;
   std::vector<std::uint8_t> codes;  // translated and not yet handed over
   std::size_t nextCode = 0;
@@ -122,13 +124,11 @@ void FillCells(int line, int count, std::uint8_t attribute) {
 }
 
 void ClearWindow(std::uint8_t attribute) {
-  const int width = edge.painter.width;
-  const int height = edge.painter.height;
   if (edge.fullWidth) {
-    FillCells(0, width * height, attribute);
+    FillCells(0, edge.width * edge.height, attribute);
     return;
   }
-  for (int line = 0; line < height; ++line) FillCells(line, width, attribute);
+  for (int line = 0; line < edge.height; ++line) FillCells(line, edge.width, attribute);
 }
 
 void Paint(const PaintOp& op) {
@@ -151,34 +151,34 @@ void Paint(const PaintOp& op) {
       blank.Char.AsciiChar = ' ';
       blank.Attributes = op.attribute;
       ScrollConsoleScreenBufferA(edge.output, &below, &edge.window, CellOf(0, 0), &blank);
-      FillCells(edge.painter.height - 1, edge.painter.width, op.attribute);
+      FillCells(edge.height - 1, edge.width, op.attribute);
       break;
     }
   }
 }
 
-// Console output: the core writes for a terminal, and its bytes are painted into the cells of
-// the window with the cell API, which every Windows console (and Wine's) carries out as meant.
-void PaintOutput(std::string_view bytes) {
-  std::vector<PaintOp> ops;
-  PaintBytes(edge.painter, bytes, ops);
-  for (const PaintOp& op : ops) Paint(op);
-  SetConsoleCursorPosition(edge.output, CellOf(CursorColumn(edge.painter), edge.painter.line));
-}
-
-// Redirected output that cannot be written ends the run. The cells of a console are painted
+// Console output: the core's screen operations painted into the cells of the window with the
+// cell API, which every Windows console (and Wine's) carries out as meant. The cells are painted
 // as far as the console takes them: a window made smaller leaves some out, and that is no
 // reason to end.
+void PaintOutput(const ScreenOutput& output, const ColourMap& colours) {
+  AcquireSRWLockExclusive(&outputLock);
+  if (givenBack == 0) {
+    edge.paints.clear();
+    PaintScreenOutput(output, colours, edge.paints);
+    for (const PaintOp& op : edge.paints) Paint(op);
+    const CellPosition cursor = CursorCell(output);
+    SetConsoleCursorPosition(edge.output, CellOf(cursor.column, cursor.line));
+  }
+  ReleaseSRWLockExclusive(&outputLock);
+}
+
+// Redirected output, the bytes the core made for a terminal: one that cannot be written ends
+// the run.
 void WriteOutput(std::string_view bytes) {
   AcquireSRWLockExclusive(&outputLock);
   DWORD failure = 0;
-  if (givenBack == 0) {
-    if (edge.consoleOutput) {
-      PaintOutput(bytes);
-    } else {
-      failure = WriteAll(bytes);
-    }
-  }
+  if (givenBack == 0) failure = WriteAll(bytes);
   ReleaseSRWLockExclusive(&outputLock);
   if (failure != 0) EndOnFailure("write error", failure);
 }
@@ -336,7 +336,8 @@ ConsoleSetup FindSetup() {
     setup.height = info.srWindow.Bottom - info.srWindow.Top + 1;
     setup.startAttribute = static_cast<std::uint8_t>(info.wAttributes & 0xFF);
     setup.palette = ConsolePalette();
-    edge.painter = MakeCellPainter(setup.width, setup.height, *setup.startAttribute);
+    edge.width = setup.width;
+    edge.height = setup.height;
   }
   setup.plainInput = !edge.consoleInput;
   setup.plainOutput = !edge.consoleOutput;
@@ -359,7 +360,8 @@ Console& OpenConsole() {
   TakeConsole();
   Console& console = TheConsole();
   // The colours are in the cells, so nothing from outside resets them.
-  const ConsoleIo io{edge.consoleInput ? ReadKeyCodes : ReadBytes, WriteOutput, EndOfInput, {}};
+  ConsoleIo io{edge.consoleInput ? ReadKeyCodes : ReadBytes, WriteOutput, EndOfInput, {}, {}};
+  if (edge.consoleOutput) io.paint = PaintOutput;
   console = MakeConsole(setup, io);
   return console;
 }

@@ -1,0 +1,56 @@
+// The screen operations as a terminal's bytes: one fixed translation per operation, so that a
+// terminal's cursor and colours follow the core's model exactly.
+#include <charconv>
+#include <cstring>
+
+#include "console/screen_output.hpp"
+
+namespace zsolve {
+
+namespace {
+
+char* Put(char* out, std::string_view bytes) {
+  std::memcpy(out, bytes.data(), bytes.size());
+  return out + bytes.size();
+}
+
+// CUU, then CUF to the last column.
+char* PutBackOverWrap(char* out, int lastColumn) {
+  out = Put(out, "\x1b[A");
+  if (lastColumn <= 1) return out;
+  out = Put(out, "\x1b[");
+  out = std::to_chars(out, out + 10, lastColumn - 1).ptr;
+  *out++ = 'C';
+  return out;
+}
+
+char* PutOp(char* out, const ScreenOutput& output, const ScreenOp& op, const ColourMap& colours) {
+  switch (op.kind) {
+    case ScreenOpKind::Colours:
+      return Put(out,
+                 std::string_view(GraphicRendition(op.attribute, colours)).substr(0, MaxOpBytes));
+    case ScreenOpKind::Text:
+    case ScreenOpKind::CarriageReturn:
+    case ScreenOpKind::LineFeed:
+    case ScreenOpKind::BackSpace:
+      return Put(out, TextOf(output, op));
+    case ScreenOpKind::BackOverWrap:
+      return PutBackOverWrap(out, op.column);
+    case ScreenOpKind::Clear:
+      return Put(out, "\x1b[H\x1b[2J");
+  }
+  return out;
+}
+
+}  // namespace
+
+std::size_t MaxTerminalBytes(const ScreenOutput& output) {
+  return output.textLength + output.opCount * MaxOpBytes;
+}
+
+char* PutTerminalBytes(char* out, const ScreenOutput& output, const ColourMap& colours) {
+  for (const ScreenOp& op : OpsOf(output)) out = PutOp(out, output, op, colours);
+  return out;
+}
+
+}  // namespace zsolve

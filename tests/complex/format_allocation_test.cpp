@@ -1,0 +1,62 @@
+// The formatter writes into the caller's buffer: nothing is allocated, for ordinary values and
+// huge ones alike, and FormatComplex allocates nothing for a text short enough for std::string
+// to hold in place. Every allocation of this program is counted.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "complex/format.hpp"
+
+namespace {
+
+std::size_t allocations = 0;
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace zsolve {
+namespace {
+
+TEST(FormatAllocations, WriteComplexAllocatesNothing) {
+  const WideComplex values[] = {
+      WideFromComplex({-0.5, 0.5}),
+      WideFromComplex({2.0 / 3.0, -1.0 / 3.0}),
+      WideFromComplex({1e20, 0}),
+      WideFromComplex({-1.2345678901234567e200, 9.87e300}),  // long fixed text, exponent form
+      WideFromComplex({1e-300, 1.00000004999996}),
+      WideComplex{Wide{0.75, 1100}, Wide{-0.5, 5000}},  // beyond the double range
+      WideComplex{Wide{0.75, 20000}, Wide{}},           // beyond what is shown exactly
+  };
+  char text[MaxComplexLength];
+  for (const WideComplex& z : values) {
+    const std::size_t before = allocations;
+    const char* end = WriteComplex(text, z);
+    EXPECT_EQ(allocations, before) << std::string(static_cast<const char*>(text), end);
+    EXPECT_EQ(std::string(static_cast<const char*>(text), end), FormatComplex(z));
+  }
+}
+
+TEST(FormatAllocations, ShortTextsAreMadeWithoutAllocating) {
+  for (const Complex z : {Complex{-0.5, 0.5}, Complex{3, 4}, Complex{0, -1}, Complex{2.5, 0}}) {
+    const std::size_t before = allocations;
+    const std::string text = FormatComplex(z);
+    EXPECT_EQ(allocations, before) << text;
+  }
+}
+
+}  // namespace
+}  // namespace zsolve
