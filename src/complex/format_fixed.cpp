@@ -1,6 +1,7 @@
 // Fixed-point text of a double, rounded first to 17 significant digits and then at the last
 // decimal, with the exponent form as the fallback for magnitudes too long to write in full.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>

@@ -16,6 +16,12 @@ std::size_t allocations = 0;
 
 }  // namespace
 
+// The replacements take their memory from malloc and give it back with free, which is the point;
+// g++ 12 at -O1 takes the free for one of memory from the replaced new and warns.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
   ++allocations;
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
