@@ -63,15 +63,16 @@ void WriteOutput(std::string_view bytes) {
 
 Console& OpenConsole() {
   Console& console = TheConsole();
-  console = MakeConsole(PageSetup(), ConsoleIo{ReadInput, WriteOutput, EndOfInput, nullptr});
+  console =
+      MakeConsole(PageSetup(), ConsoleIo{ReadInput, WriteOutput, EndOfInput, nullptr, nullptr});
   return console;
 }
 
 void CloseConsole() {
   Console& console = TheConsole();
   if (console.io.write) {
-    console.output += ResetColours;
     FlushOutput(console);
+    console.io.write(ResetColours);
     ForgetSentAttribute(console);
   }
 }
