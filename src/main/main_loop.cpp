@@ -53,7 +53,8 @@ void DrawResult(Console& console, const RunState& state) {
   WriteText(console, state.verdict, ": ");
   SetTextColor(console, LightGreen);
   char z[MaxComplexLength];
-  WriteLine(console, "z = ", std::string_view(z, WriteComplex(z, state.z)));
+  const char* end = WriteComplex(z, state.z);
+  WriteLine(console, "z = ", std::string_view(z, static_cast<std::size_t>(end - z)));
 }
 
 // An extended key's second code is read and dropped here, so that it never reaches the
