@@ -22,6 +22,7 @@ bool IsPlain(const Console& console) {
 }
 
 // An operation at the cursor as it now stands, in the current attribute.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): start and length, as ScreenOp has them
 ScreenOp& Push(Console& console, ScreenOpKind kind, std::uint32_t start = 0,
                std::uint32_t length = 0) {
   ScreenOutput& output = console.output;
@@ -118,7 +119,8 @@ void CopyCells(char* to, const char* from, std::size_t count) {
 // A run longer than the room left on its line: cut where each line ends.
 [[gnu::noinline]] void DrawWrapping(Console& console, const char* cells, std::size_t count) {
   for (;;) {
-    const auto room = static_cast<std::size_t>(console.setup.width - console.column + 1);
+    const int columnsLeft = console.setup.width - console.column + 1;
+    const auto room = static_cast<std::size_t>(columnsLeft);
     const std::size_t run = count < room ? count : room;
     AppendText(console, cells, run);
     if (console.column <= console.setup.width) return;
@@ -137,8 +139,8 @@ void CopyCells(char* to, const char* from, std::size_t count) {
 [[gnu::always_inline]] inline void DrawCells(Console& console, const char* cells,
                                              std::size_t count) {
   SendAttribute(console);
-  if (IsPlain(console) ||
-      count < static_cast<std::size_t>(console.setup.width - console.column + 1)) {
+  const int columnsLeft = console.setup.width - console.column + 1;
+  if (IsPlain(console) || count < static_cast<std::size_t>(columnsLeft)) {
     AppendText(console, cells, count);
     return;
   }

@@ -72,6 +72,7 @@ constexpr std::array<std::array<int, 2>, 8> HueNeighbours = {{
 
 using Luminances = std::array<double, 16>;
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): palette indices, each named at the call
 std::uint8_t ReadableIndex(const Luminances& luminance, int background, int foreground,
                            int startForeground) {
   const auto contrast = [&](int index) {

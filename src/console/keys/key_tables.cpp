@@ -216,7 +216,8 @@ enum class Form : std::uint8_t {
   ThreeNumbers,   // three numbers: a position report
 };
 
-struct SequenceRow {
+// Fields in the order a row of the tables reads; the tables are small and read once per key.
+struct SequenceRow {  // NOLINT(clang-analyzer-optin.performance.Padding)
   unsigned char final;
   Form form;
   PcKey key = PcKey::None;               // the key the row stands for; or, when None,
