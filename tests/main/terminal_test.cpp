@@ -679,12 +679,16 @@ TEST_F(TerminalTest, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   ASSERT_GT(pid, 0);
   Literal("7");
   ASSERT_TRUE(WaitForText("m1 ? 7"));
+  const std::string raw = SettingsNow();
   ASSERT_EQ(kill(pid, SIGTSTP), 0);
   for (int tries = 0; tries < 400 && !Stopped(pid); ++tries) Sleep(25);
   ASSERT_TRUE(Stopped(pid));
   EXPECT_EQ(SettingsNow(), ReadSettings("before"));
   ASSERT_EQ(kill(pid, SIGCONT), 0);
-  for (int tries = 0; tries < 400 && Stopped(pid); ++tries) Sleep(25);
+  // Running again comes before the handler of SIGCONT has taken the terminal: a key typed in
+  // between would meet the terminal's own settings, so the test waits for the raw ones.
+  for (int tries = 0; tries < 400 && SettingsNow() != raw; ++tries) Sleep(25);
+  ASSERT_EQ(SettingsNow(), raw);
   Keys({"C-c"});
   ASSERT_TRUE(WaitForText("m1 ? 7?")) << Capture();  // Ctrl+C echoed as a placeholder
   Keys({"Enter"});
