@@ -82,15 +82,22 @@ char* WriteDigits(char* out, const char* digits, int count) {
   return out + count;
 }
 
+// The integer part of s: its digits, then zeros up to its exponent, or "0" when it has none;
+// used is how many digits of s it took.
+char* WriteIntegerPart(char* out, const Digits& s, int& used) {
+  if (s.length == 0 || s.exponent <= 0) {
+    used = 0;
+    *out++ = '0';
+    return out;
+  }
+  used = std::min(s.exponent, s.length);
+  out = WriteDigits(out, s.digit, used);
+  return WriteZeros(out, s.exponent - s.length);
+}
+
 char* WriteLayout(char* out, const Digits& s, int decimals) {
   int used = 0;  // digits of s in the integer part
-  if (s.length == 0 || s.exponent <= 0) {
-    *out++ = '0';
-  } else {
-    used = std::min(s.exponent, s.length);
-    out = WriteDigits(out, s.digit, used);
-    out = WriteZeros(out, s.exponent - s.length);
-  }
+  out = WriteIntegerPart(out, s, used);
   *out++ = '.';
   const char* decimalsStart = out;
   if (s.exponent < 0) out = WriteZeros(out, std::min(-s.exponent, decimals));
@@ -102,13 +109,7 @@ char* WriteLayout(char* out, const Digits& s, int decimals) {
 // zero, and without any the point goes too. Nothing is written only to be taken back.
 char* WriteTrimmedLayout(char* out, const Digits& s, int decimals) {
   int used = 0;  // digits of s in the integer part
-  if (s.length == 0 || s.exponent <= 0) {
-    *out++ = '0';
-  } else {
-    used = std::min(s.exponent, s.length);
-    out = WriteDigits(out, s.digit, used);
-    out = WriteZeros(out, s.exponent - s.length);
-  }
+  out = WriteIntegerPart(out, s, used);
   int last = s.length;
   while (last > used && s.digit[last - 1] == '0') --last;
   if (last == used) return out;
