@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,6 +13,7 @@
 #include "console/console.hpp"
 #include "console/console_state.hpp"
 #include "console/screen_output.hpp"
+#include "console_palettes.hpp"
 #include "scripted_terminal.hpp"
 
 namespace zsolve {
@@ -305,12 +305,6 @@ TEST(CellPainter, LineFeedAtTheBottomScrollsInTheCurrentAttribute) {
 // The cells get the colours the console's palette is drawn in for contrast, as a terminal is
 // sent them: on black on bright white (Campbell), yellow is painted in magenta on light grey.
 TEST(CellPainter, PaintsTheColoursChosenForThePalette) {
-  const Rgb campbell[16] = {
-      {0x0c, 0x0c, 0x0c}, {0x00, 0x37, 0xda}, {0x13, 0xa1, 0x0e}, {0x3a, 0x96, 0xdd},
-      {0xc5, 0x0f, 0x1f}, {0x88, 0x17, 0x98}, {0xc1, 0x9c, 0x00}, {0xcc, 0xcc, 0xcc},
-      {0x76, 0x76, 0x76}, {0x3b, 0x78, 0xff}, {0x16, 0xc6, 0x0c}, {0x61, 0xd6, 0xd6},
-      {0xe7, 0x48, 0x56}, {0xb4, 0x00, 0x9e}, {0xf9, 0xf1, 0xa5}, {0xf2, 0xf2, 0xf2},
-  };
   std::vector<PaintOp> painted;
   ConsoleIo io;
   io.paint = [&painted](const ScreenOutput& output, const ColourMap& colours) {
@@ -318,8 +312,7 @@ TEST(CellPainter, PaintsTheColoursChosenForThePalette) {
   };
   ConsoleSetup setup = testing::TerminalSetup(20, 5);
   setup.startAttribute = 0xF0;
-  setup.palette.emplace();
-  std::copy(std::begin(campbell), std::end(campbell), setup.palette->begin());
+  setup.palette = testing::CampbellPalette;
   Console console = MakeConsole(setup, io);
   SetTextColor(console, Yellow);
   WriteText(console, "a");

@@ -9,6 +9,7 @@
 
 #include "console/console.hpp"
 #include "console/console_state.hpp"
+#include "console_palettes.hpp"
 #include "scripted_terminal.hpp"
 
 namespace zsolve {
@@ -165,15 +166,7 @@ TEST(TerminalColours, AKnownPaletteIsDrawnForContrast) {
   ScriptedTerminal terminal;
   ConsoleSetup setup = TerminalSetup();
   setup.startAttribute = 0xF0;
-  std::array<Rgb, 16> palette{};
-  const Rgb campbell[16] = {
-      {0x0c, 0x0c, 0x0c}, {0x00, 0x37, 0xda}, {0x13, 0xa1, 0x0e}, {0x3a, 0x96, 0xdd},
-      {0xc5, 0x0f, 0x1f}, {0x88, 0x17, 0x98}, {0xc1, 0x9c, 0x00}, {0xcc, 0xcc, 0xcc},
-      {0x76, 0x76, 0x76}, {0x3b, 0x78, 0xff}, {0x16, 0xc6, 0x0c}, {0x61, 0xd6, 0xd6},
-      {0xe7, 0x48, 0x56}, {0xb4, 0x00, 0x9e}, {0xf9, 0xf1, 0xa5}, {0xf2, 0xf2, 0xf2},
-  };
-  std::copy(std::begin(campbell), std::end(campbell), palette.begin());
-  setup.palette = palette;
+  setup.palette = testing::CampbellPalette;
   Console console = MakeConsole(setup, terminal.Io());
   SetTextColor(console, Yellow);
   WriteText(console, "a");

@@ -12,9 +12,14 @@
 
 #include "console/console.hpp"
 #include "console/contrast.hpp"
+#include "console_palettes.hpp"
 
 namespace zsolve {
 namespace {
+
+using testing::CampbellPalette;
+using testing::LegacyPalette;
+using testing::PowerShellPalette;
 
 struct ColourCase {
   std::uint8_t before;
@@ -163,70 +168,13 @@ TEST(GraphicRendition, SixteenColoursOnALightTerminalAreTheOwnColourInBold) {
   EXPECT_EQ(GraphicRendition(OnOwnBackground(LightGray), colours), "\x1b[0m");
 }
 
-// Windows consoles' palettes, in PC order.
-constexpr std::array<Rgb, 16> Campbell = {{
-    {0x0c, 0x0c, 0x0c},
-    {0x00, 0x37, 0xda},
-    {0x13, 0xa1, 0x0e},
-    {0x3a, 0x96, 0xdd},
-    {0xc5, 0x0f, 0x1f},
-    {0x88, 0x17, 0x98},
-    {0xc1, 0x9c, 0x00},
-    {0xcc, 0xcc, 0xcc},
-    {0x76, 0x76, 0x76},
-    {0x3b, 0x78, 0xff},
-    {0x16, 0xc6, 0x0c},
-    {0x61, 0xd6, 0xd6},
-    {0xe7, 0x48, 0x56},
-    {0xb4, 0x00, 0x9e},
-    {0xf9, 0xf1, 0xa5},
-    {0xf2, 0xf2, 0xf2},
-}};
-constexpr std::array<Rgb, 16> Legacy = {{
-    {0x00, 0x00, 0x00},
-    {0x00, 0x00, 0x80},
-    {0x00, 0x80, 0x00},
-    {0x00, 0x80, 0x80},
-    {0x80, 0x00, 0x00},
-    {0x80, 0x00, 0x80},
-    {0x80, 0x80, 0x00},
-    {0xc0, 0xc0, 0xc0},
-    {0x80, 0x80, 0x80},
-    {0x00, 0x00, 0xff},
-    {0x00, 0xff, 0x00},
-    {0x00, 0xff, 0xff},
-    {0xff, 0x00, 0x00},
-    {0xff, 0x00, 0xff},
-    {0xff, 0xff, 0x00},
-    {0xff, 0xff, 0xff},
-}};
-// PowerShell's: its dark magenta made dark blue and its brown near white, as 0x56 uses them.
-constexpr std::array<Rgb, 16> PowerShell = {{
-    {0x00, 0x00, 0x00},
-    {0x00, 0x00, 0x80},
-    {0x00, 0x80, 0x00},
-    {0x00, 0x80, 0x80},
-    {0x80, 0x00, 0x00},
-    {0x01, 0x24, 0x56},
-    {0xee, 0xed, 0xf0},
-    {0xc0, 0xc0, 0xc0},
-    {0x80, 0x80, 0x80},
-    {0x00, 0x00, 0xff},
-    {0x00, 0xff, 0x00},
-    {0x00, 0xff, 0xff},
-    {0xff, 0x00, 0x00},
-    {0xff, 0x00, 0xff},
-    {0xff, 0xff, 0x00},
-    {0xff, 0xff, 0xff},
-}};
-
 std::uint8_t Drawn(const ColourMap& colours, std::uint8_t attribute) {
   return colours.onKnownBackground[attribute];
 }
 
 // A dark console draws what it is asked: the palette's own colours, nothing changed.
 TEST(PaletteColourMap, DarkConsolesDrawTheColoursAsked) {
-  for (const auto* palette : {&Campbell, &Legacy}) {
+  for (const auto* palette : {&CampbellPalette, &LegacyPalette}) {
     const ColourMap colours = PaletteColourMap(*palette, 0x07);
     for (const std::uint8_t colour : {LightGray, LightGreen, Yellow}) {
       EXPECT_EQ(Drawn(colours, colour), colour);
@@ -239,16 +187,16 @@ TEST(PaletteColourMap, DarkConsolesDrawTheColoursAsked) {
 // Black on bright white: after the first colour the background is light grey (bit 7 goes),
 // and each colour of the program is one that reads on it, of its hue where the palette has one.
 TEST(PaletteColourMap, LightConsolesDrawReadableColours) {
-  const ColourMap campbell = PaletteColourMap(Campbell, 0xF0);
+  const ColourMap campbell = PaletteColourMap(CampbellPalette, 0xF0);
   EXPECT_EQ(Drawn(campbell, 0x77), 0x00) << "the text in the start-up foreground, black";
   EXPECT_EQ(Drawn(campbell, 0x7E), 0x05) << "yellow as magenta: no dark yellow reads on grey";
   EXPECT_EQ(Drawn(campbell, 0x7A), 0x01) << "light green as blue";
-  const ColourMap legacy = PaletteColourMap(Legacy, 0xF0);
+  const ColourMap legacy = PaletteColourMap(LegacyPalette, 0xF0);
   EXPECT_EQ(Drawn(legacy, 0x77), 0x00);
   EXPECT_EQ(Drawn(legacy, 0x7E), 0x04) << "yellow as dark red";
   EXPECT_EQ(Drawn(legacy, 0x7A), 0x01) << "light green as blue: its dark green does not read";
-  EXPECT_EQ(Drawn(PaletteColourMap(Legacy, 0x70), 0x7E), 0x04) << "black on light grey too";
-  const ColourMap powerShell = PaletteColourMap(PowerShell, 0x56);
+  EXPECT_EQ(Drawn(PaletteColourMap(LegacyPalette, 0x70), 0x7E), 0x04) << "black on light grey too";
+  const ColourMap powerShell = PaletteColourMap(PowerShellPalette, 0x56);
   EXPECT_EQ(Drawn(powerShell, 0x57), 0x06) << "the text in PowerShell's own foreground";
   EXPECT_EQ(Drawn(powerShell, 0x5E), Yellow);
   EXPECT_EQ(Drawn(powerShell, 0x5A), LightGreen);
@@ -257,7 +205,7 @@ TEST(PaletteColourMap, LightConsolesDrawReadableColours) {
 // Every foreground on every background reaches the contrast when any colour of the palette
 // does, and otherwise is the one of most contrast.
 TEST(PaletteColourMap, EveryCellIsAsReadableAsThePaletteAllows) {
-  for (const auto* palette : {&Campbell, &Legacy, &PowerShell}) {
+  for (const auto* palette : {&CampbellPalette, &LegacyPalette, &PowerShellPalette}) {
     for (const int start : {0x07, 0xF0, 0x70, 0x1F, 0x56}) {
       const ColourMap colours = PaletteColourMap(*palette, static_cast<std::uint8_t>(start));
       for (int bits = 0; bits < 256; ++bits) {
