@@ -27,4 +27,4 @@ ZSOLVE_PAGE=build-web/web/index.html \
   ZSOLVE_SCREEN_AFTER_KEYS="$native/tests/main/screen_after_keys" \
   ZSOLVE_TRANSCRIPTS=tests/main/transcripts \
   NODE_PATH="$PWD/$deps/node_modules" \
-  node --test --test-reporter=spec web/test/browser_test.js
+  node --test web/test/browser_test.js

@@ -38,7 +38,7 @@ void ScanReplies(ReplyScanner& scanner, std::string_view bytes, std::string& key
 // dropped by the key decoder, which never takes a reply for a key.
 void EndReplies(ReplyScanner& scanner, std::string& keys);
 
-// The colour of an X colour specification, as OSC 11 replies give it: rgb:R/G/B with 1 to 4
+// The colour in X's colour syntax, as OSC 11 replies give it: rgb:R/G/B with 1 to 4
 // hex digits for each component (scaled to 8 bits), rgba:R/G/B/A, or #RGB with 1 to 4 digits
 // for each (their high bits).
 std::optional<Rgb> ParseColourSpecification(std::string_view text);
