@@ -296,6 +296,16 @@ TEST(FormatReference, SignificantDigitsMatchTheReference) {
   EXPECT_EQ(mismatches, 0);
 }
 
+// FormatComplex against the reference; the first ten mismatches are reported one by one.
+void CompareWithReference(double re, double im, int& mismatches) {
+  const std::string expected = ReferenceComplex(re, im);
+  const std::string text = FormatComplex(Complex{re, im});
+  if (text != expected && ++mismatches <= 10) {
+    ADD_FAILURE() << std::hexfloat << re << ", " << im << ": " << text << " instead of "
+                  << expected;
+  }
+}
+
 TEST(FormatReference, FormatComplexMatchesTheReference) {
   const std::vector<double> values = Corpus();
   std::mt19937_64 random(7);
@@ -317,12 +327,7 @@ TEST(FormatReference, FormatComplexMatchesTheReference) {
     double im = i % 7 == 0 ? pick(special) : pick(values);
     if (random() % 2) re = -re;
     if (random() % 2) im = -im;
-    const std::string expected = ReferenceComplex(re, im);
-    const std::string text = FormatComplex(Complex{re, im});
-    if (text != expected && ++mismatches <= 10) {
-      ADD_FAILURE() << std::hexfloat << re << ", " << im << ": " << text << " instead of "
-                    << expected;
-    }
+    CompareWithReference(re, im, mismatches);
   }
   EXPECT_EQ(mismatches, 0);
 }
@@ -349,12 +354,7 @@ TEST(FormatReference, ValuesWithFewDecimalsMatchTheReference) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     for (const double re : {values[i], -values[i]}) {
       const double im = values[(i * 7 + 3) % values.size()];
-      const std::string expected = ReferenceComplex(re, im);
-      const std::string text = FormatComplex(Complex{re, im});
-      if (text != expected && ++mismatches <= 10) {
-        ADD_FAILURE() << std::hexfloat << re << ", " << im << ": " << text << " instead of "
-                      << expected;
-      }
+      CompareWithReference(re, im, mismatches);
     }
   }
   EXPECT_EQ(mismatches, 0);
