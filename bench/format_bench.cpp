@@ -1,10 +1,11 @@
 // FormatComplex, and WriteComplex, which writes the same text into the caller's buffer, against
 // the std::to_chars calls they need for the same components (17 digits in scientific form), so
-// the ratio shows what the layout and rounding cost. Read the ratios within one run, with
-// --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true.
+// the ratios show what the layout and rounding cost. All three are timed in each iteration and
+// the ratios come from one run.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <string>
@@ -49,56 +50,76 @@ std::vector<zsolve::Complex> Corpus(const benchmark::State& state) {
   return state.range(0) == 0 ? Solutions() : LargeSolutions();
 }
 
-void BM_FormatComplex(benchmark::State& state) {
-  const std::vector<zsolve::Complex> values = Corpus(state);
-  for ([[maybe_unused]] auto _ : state) {
-    for (const zsolve::Complex& z : values) {
-      std::string text = zsolve::FormatComplex(z);
-      benchmark::DoNotOptimize(text.data());
-    }
+double SecondsOf(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+void FormatAll(const std::vector<zsolve::Complex>& values) {
+  for (const zsolve::Complex& z : values) {
+    std::string text = zsolve::FormatComplex(z);
+    benchmark::DoNotOptimize(text.data());
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
 
 // The same texts written into a buffer of the caller's: nothing is allocated.
-void BM_WriteComplex(benchmark::State& state) {
-  const std::vector<zsolve::Complex> values = Corpus(state);
+void WriteAll(const std::vector<zsolve::Complex>& values) {
   char text[zsolve::MaxComplexLength];
-  for (auto _ : state) {
-    for (const zsolve::Complex& z : values) {
-      benchmark::DoNotOptimize(zsolve::WriteComplex(text, z));
-      benchmark::ClobberMemory();
-    }
+  for (const zsolve::Complex& z : values) {
+    benchmark::DoNotOptimize(zsolve::WriteComplex(text, z));
+    benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
 
 // One conversion for each part that FormatComplex writes digits for: a shown real part, a
 // shown imaginary part that is not exactly one in magnitude.
-void BM_ToCharsSameComponents(benchmark::State& state) {
-  const std::vector<zsolve::Complex> values = Corpus(state);
+void ToCharsAll(const std::vector<zsolve::Complex>& values) {
   char text[32];
-  for ([[maybe_unused]] auto _ : state) {
-    for (const zsolve::Complex& z : values) {
-      if (std::fabs(z.re) >= zsolve::ZeroThreshold) {
-        benchmark::DoNotOptimize(
-            std::to_chars(text, text + sizeof text, z.re, std::chars_format::scientific, 16).ptr);
-      }
-      const double im = std::fabs(z.im);
-      if (im >= zsolve::ZeroThreshold && im != 1.0) {
-        benchmark::DoNotOptimize(
-            std::to_chars(text, text + sizeof text, im, std::chars_format::scientific, 16).ptr);
-      }
-      benchmark::ClobberMemory();
+  for (const zsolve::Complex& z : values) {
+    if (std::fabs(z.re) >= zsolve::ZeroThreshold) {
+      benchmark::DoNotOptimize(
+          std::to_chars(text, text + sizeof text, z.re, std::chars_format::scientific, 16).ptr);
     }
+    const double im = std::fabs(z.im);
+    if (im >= zsolve::ZeroThreshold && im != 1.0) {
+      benchmark::DoNotOptimize(
+          std::to_chars(text, text + sizeof text, im, std::chars_format::scientific, 16).ptr);
+    }
+    benchmark::ClobberMemory();
   }
+}
+
+// The three in turn within each iteration, so that a busy machine slows them alike; the
+// counters are the time per value of each and the ratios to std::to_chars (targets: at most
+// 1.5 for FormatComplex on either corpus).
+void BM_Format(benchmark::State& state) {
+  const std::vector<zsolve::Complex> values = Corpus(state);
+  double formatSeconds = 0.0;
+  double writeSeconds = 0.0;
+  double toCharsSeconds = 0.0;
+  for ([[maybe_unused]] auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    FormatAll(values);
+    const auto formatted = std::chrono::steady_clock::now();
+    WriteAll(values);
+    const auto written = std::chrono::steady_clock::now();
+    ToCharsAll(values);
+    const auto end = std::chrono::steady_clock::now();
+    formatSeconds += SecondsOf(formatted - start);
+    writeSeconds += SecondsOf(written - formatted);
+    toCharsSeconds += SecondsOf(end - written);
+    state.SetIterationTime(SecondsOf(formatted - start));
+  }
+  const double count = static_cast<double>(state.iterations()) * static_cast<double>(values.size());
+  state.counters["format_ns"] = formatSeconds / count * 1e9;
+  state.counters["write_ns"] = writeSeconds / count * 1e9;
+  state.counters["to_chars_ns"] = toCharsSeconds / count * 1e9;
+  state.counters["format_ratio"] = formatSeconds / toCharsSeconds;
+  state.counters["write_ratio"] = writeSeconds / toCharsSeconds;
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
 
 // Argument 0: ordinary solutions; 1: large parts.
-BENCHMARK(BM_FormatComplex)->Arg(0)->Arg(1);
-BENCHMARK(BM_WriteComplex)->Arg(0)->Arg(1);
-BENCHMARK(BM_ToCharsSameComponents)->Arg(0)->Arg(1);
+BENCHMARK(BM_Format)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
