@@ -71,13 +71,12 @@ void WriteText(Console& console, std::string_view text, std::string_view more) {
 }
 
 void WriteLine(Console& console, std::string_view text) {
-  WriteText(console, text);
-  WriteLineEnd(console);
+  DrawLine(console, text);
 }
 
 void WriteLine(Console& console, std::string_view text, std::string_view more) {
-  WriteText(console, text, more);
-  WriteLineEnd(console);
+  WriteText(console, text);
+  DrawLine(console, more);
 }
 
 }  // namespace zsolve

@@ -6,8 +6,9 @@
 #include "console/screen_writer.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
+
+#include "console/drawable_run.hpp"
 
 namespace zsolve {
 
@@ -134,84 +135,29 @@ void CopyCells(char* to, const char* from, std::size_t count) {
   }
 }
 
-// Printable ASCII only. A run that stops short of the last column is one append; in plain
-// mode, a stream of lines, nothing wraps.
-[[gnu::always_inline]] inline void DrawCells(Console& console, const char* cells,
-                                             std::size_t count) {
+// On a terminal: a run that stops short of the last column is one append, a longer one wraps.
+[[gnu::noinline]] void DrawCellsOnScreen(Console& console, const char* cells, std::size_t count) {
   SendAttribute(console);
   const int columnsLeft = console.setup.width - console.column + 1;
-  if (IsPlain(console) || count < static_cast<std::size_t>(columnsLeft)) {
+  if (count < static_cast<std::size_t>(columnsLeft)) {
     AppendText(console, cells, count);
     return;
   }
   DrawWrapping(console, cells, count);
 }
 
-// Bit 7 set in each byte of a word that lies outside 32-126, and no other bit.
-template <typename Word>
-constexpr Word NotDrawable(Word bytes) {
-  constexpr Word Ones = static_cast<Word>(~Word{0}) / 0xFF;
-  constexpr Word HighBits = Ones * 0x80;
-  const Word low = bytes & ~HighBits;  // so that no sum below carries into the next byte
-  const Word atLeast32 = (low + Ones * 0x60) & HighBits;
-  const Word is127 = (low + Ones) & HighBits;
-  return (bytes & HighBits) | (atLeast32 ^ HighBits) | is127;
-}
-
-template <typename Word>
-Word WordAt(const char* p) {
-  Word bytes = 0;
-  std::memcpy(&bytes, p, sizeof bytes);
-  return bytes;
-}
-
-// The place of the first byte that NotDrawable flagged in the word read at p.
-template <typename Word>
-std::size_t FirstFlagged(Word flags, const char* p) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-  } else {
-    std::size_t i = 0;
-    while (IsDrawable(static_cast<std::uint8_t>(p[i]))) ++i;
-    return i;
+// Printable ASCII only. Plain output, a stream of lines, has no colours and nothing wraps: its
+// cells are appended here, and the screen's bookkeeping stays out of the way of that path.
+[[gnu::always_inline]] inline void DrawCells(Console& console, const char* cells,
+                                             std::size_t count) {
+  if (!IsPlain(console)) {
+    DrawCellsOnScreen(console, cells, count);
+    return;
   }
-}
-
-// The printable length of the word at p, or its size when all of it is printable.
-template <typename Word>
-std::size_t DrawableIn(const char* p) {
-  const Word flags = NotDrawable(WordAt<Word>(p));
-  return flags != 0 ? FirstFlagged(flags, p) : sizeof(Word);
-}
-
-// How many bytes at p are printable, looked at a word at a time. The last word of the text
-// ends the search, overlapping bytes already found printable.
-template <typename Word>
-std::size_t DrawableLengthBy(const char* p, std::size_t count) {
-  std::size_t i = 0;
-  for (; i + 2 * sizeof(Word) <= count; i += 2 * sizeof(Word)) {
-    const Word first = NotDrawable(WordAt<Word>(p + i));
-    const Word second = NotDrawable(WordAt<Word>(p + i + sizeof(Word)));
-    if ((first | second) == 0) continue;
-    return first != 0 ? i + FirstFlagged(first, p + i)
-                      : i + sizeof(Word) + FirstFlagged(second, p + i + sizeof(Word));
-  }
-  if (i + sizeof(Word) <= count) {
-    const std::size_t run = DrawableIn<Word>(p + i);
-    if (run < sizeof(Word)) return i + run;
-    i += sizeof(Word);
-  }
-  if (i == count) return count;
-  const std::size_t last = count - sizeof(Word);
-  return last + DrawableIn<Word>(p + last);
-}
-
-std::size_t DrawableLength(const char* p, std::size_t count) {
-  if (count >= 8) return DrawableLengthBy<std::uint64_t>(p, count);
-  if (count >= 4) return DrawableLengthBy<std::uint32_t>(p, count);
-  std::size_t i = 0;
-  while (i < count && IsDrawable(static_cast<std::uint8_t>(p[i]))) ++i;
-  return i;
+  ScreenOutput& output = console.output;
+  const std::uint32_t start = TakeText(output, count);
+  CopyCells(output.text.data() + start, cells, count);
+  console.column += static_cast<int>(count);
 }
 
 // A byte that is not printable: a cursor move, nothing, or one placeholder cell.
@@ -233,11 +179,9 @@ void DrawControl(Console& console, std::uint8_t byte) {
   }
 }
 
-}  // namespace
-
-void DrawText(Console& console, std::string_view text) {
-  const char* p = text.data();
-  std::size_t count = text.size();
+// A text with something not printable in it: run after run, each followed by the byte that
+// ended it.
+[[gnu::noinline]] void DrawMixedText(Console& console, const char* p, std::size_t count) {
   while (count > 0) {
     const std::size_t run = DrawableLength(p, count);
     if (run > 0) DrawCells(console, p, run);
@@ -246,6 +190,35 @@ void DrawText(Console& console, std::string_view text) {
     p += run + 1;
     count -= run + 1;
   }
+}
+
+}  // namespace
+
+// Most texts are printable through and through: one check, then one run.
+void DrawText(Console& console, std::string_view text) {
+  const char* p = text.data();
+  const std::size_t count = text.size();
+  if (!IsAllDrawable(p, count)) {
+    DrawMixedText(console, p, count);
+  } else if (count > 0) {
+    DrawCells(console, p, count);
+  }
+}
+
+void DrawLine(Console& console, std::string_view text) {
+  const char* p = text.data();
+  const std::size_t count = text.size();
+  if (!IsPlain(console) || !IsAllDrawable(p, count)) {
+    DrawText(console, text);
+    WriteLineEnd(console);
+    return;
+  }
+  // Plain output: the text and its line feed in one piece.
+  ScreenOutput& output = console.output;
+  const std::uint32_t start = TakeText(output, count + 1);
+  CopyCells(output.text.data() + start, p, count);
+  output.text[start + count] = '\n';
+  console.column = 1;
 }
 
 void DrawCell(Console& console, std::uint8_t byte) {
@@ -288,14 +261,24 @@ void MoveLeft(Console& console) {
   PushEscape(console, ScreenOpKind::BackOverWrap);
 }
 
-void WriteLineEnd(Console& console) {
-  if (IsPlain(console)) {  // a line feed alone, without colours to send
-    console.column = 1;
-    PushControl(console, ScreenOpKind::LineFeed, '\n');
-    return;
-  }
+namespace {
+
+[[gnu::noinline]] void EndLineOnScreen(Console& console) {
   CarriageReturn(console);
   LineFeed(console);
+}
+
+}  // namespace
+
+void WriteLineEnd(Console& console) {
+  if (!IsPlain(console)) {
+    EndLineOnScreen(console);
+    return;
+  }
+  // A line feed alone, without colours to send.
+  console.column = 1;
+  const std::uint32_t start = TakeText(console.output, 1);
+  console.output.text[start] = '\n';
 }
 
 void ClearArea(Console& console) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/console_state.hpp"
+#include "console/drawable_run.hpp"
 
 namespace zsolve {
 
@@ -14,6 +15,8 @@ namespace zsolve {
 // fits on the current line is one append; drawing in the last column moves to the next line
 // at once.
 void DrawText(Console& console, std::string_view text);
+// The text by the same rules, then the end of its line.
+void DrawLine(Console& console, std::string_view text);
 // One cell; a byte the terminal would interpret is drawn as the placeholder.
 void DrawCell(Console& console, std::uint8_t byte);
 void CarriageReturn(Console& console);
@@ -30,9 +33,5 @@ void ClearArea(Console& console);
 
 // What a byte the terminal would interpret is drawn as: one visible cell in any locale.
 inline constexpr char Placeholder = '?';
-
-constexpr bool IsDrawable(std::uint8_t byte) {
-  return byte >= 32 && byte < 127;
-}
 
 }  // namespace zsolve

@@ -122,12 +122,6 @@ void AppendForeground(std::string& sequence, DrawnColour drawn) {
 
 }  // namespace
 
-TextAttribute ApplyTextColor(TextAttribute attribute, std::uint8_t colour) {
-  attribute.bits = static_cast<std::uint8_t>((attribute.bits & 0x70) | (colour & 0x8F));
-  attribute.ownForeground = false;
-  return attribute;
-}
-
 ColourMap TerminalColourMap(const TerminalColours& terminal) {
   ColourMap colours;
   IdentityOnKnownBackground(colours);

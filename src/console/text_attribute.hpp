@@ -30,7 +30,12 @@ constexpr TextAttribute KnownAttribute(std::uint8_t bits) {
 
 // attribute AND 0x70 OR colour AND 0x8F: the colour becomes the foreground, the background
 // keeps its colour and loses its intensity (a background of the terminal's own stays so).
-TextAttribute ApplyTextColor(TextAttribute attribute, std::uint8_t colour);
+// Inline: it is called for every colour change, and is a few instructions.
+constexpr TextAttribute ApplyTextColor(TextAttribute attribute, std::uint8_t colour) {
+  attribute.bits = static_cast<std::uint8_t>((attribute.bits & 0x70) | (colour & 0x8F));
+  attribute.ownForeground = false;
+  return attribute;
+}
 
 // What a palette foreground is drawn as.
 struct DrawnColour {

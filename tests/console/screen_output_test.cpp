@@ -198,7 +198,8 @@ TEST_F(SmallTerminal, ColoursForgottenFromOutsideAreSentAgain) {
 
 // Printable runs are found many bytes at a time: every byte value, at every place of texts of
 // every length up to forty, must still be taken by its own rule. Plain output shows the rule of
-// each byte directly: itself, CR, LF, BS after a character, nothing for the bell, else "?".
+// each byte directly: itself, CR, LF, BS after a character, nothing for the bell, else "?"; a
+// line is the same text and its line feed.
 TEST(PlainOutput, EveryByteAtEveryPlaceOfARunIsTakenByItsRule) {
   ScriptedTerminal terminal;
   Console console = MakeConsole(testing::TextSetup(), terminal.Io());
@@ -222,6 +223,11 @@ TEST(PlainOutput, EveryByteAtEveryPlaceOfARunIsTakenByItsRule) {
         FlushOutput(console);
         ASSERT_EQ(terminal.AllWritten(), expected + "\n")
             << "byte " << byte << " at " << place << " of " << length;
+        terminal.writes.clear();
+        WriteLine(console, text);
+        FlushOutput(console);
+        ASSERT_EQ(terminal.AllWritten(), expected + "\n")
+            << "line: byte " << byte << " at " << place << " of " << length;
       }
     }
   }
