@@ -173,6 +173,17 @@ double ParseDecimal(std::string_view text) {
   const char* const end = p + text.size();
   const bool negative = p != end && *p == '-';
   if (p != end && (*p == '+' || *p == '-')) ++p;
+  // A whole number of at most 15 digits, the commonest entry, is its double exactly: the rest
+  // of the way is for everything else.
+  if (p != end && end - p <= 15) {
+    std::uint64_t m = 0;
+    const char* q = p;
+    for (; q != end && IsDigit(*q); ++q) m = 10 * m + static_cast<std::uint64_t>(*q - '0');
+    if (q == end) {
+      const auto magnitude = static_cast<double>(m);
+      return negative ? -magnitude : magnitude;
+    }
+  }
   Decimal number;
   if (!ScanDecimal(p, end, number)) return 0.0;
   const double magnitude = number.m == 0 ? 0.0 : NearestDouble(number.m, number.exponent);

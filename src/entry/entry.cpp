@@ -11,23 +11,16 @@ namespace zsolve {
 
 namespace {
 
-// Two blanks, the name and " ? ", drawn as one text; the names are two letters.
+// Two blanks, the name and " ? ", drawn as one text; the names are two letters, copied as
+// such, since a copy of unknown length would be a call.
 void WritePrompt(Console& console, std::string_view name) {
-  constexpr std::string_view Before = "  ";
-  constexpr std::string_view After = " ? ";
-  char prompt[16];
-  if (name.size() > sizeof prompt - Before.size() - After.size()) {
-    WriteText(console, Before, name);
-    WriteText(console, After);
+  if (name.size() != 2) {
+    WriteText(console, "  ", name);
+    WriteText(console, " ? ");
     return;
   }
-  // Copies of a fixed size, and a loop for the few letters of the name, cost less than calls.
-  std::memcpy(prompt, Before.data(), Before.size());
-  std::size_t length = Before.size();
-  for (const char c : name) prompt[length++] = c;
-  std::memcpy(prompt + length, After.data(), After.size());
-  length += After.size();
-  WriteText(console, std::string_view(prompt, length));
+  const char prompt[] = {' ', ' ', name[0], name[1], ' ', '?', ' '};
+  WriteText(console, std::string_view(prompt, sizeof prompt));
 }
 
 }  // namespace

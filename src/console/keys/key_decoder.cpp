@@ -345,10 +345,17 @@ void DecodeBytes(KeyDecoder& decoder, const unsigned char* bytes, std::size_t co
     return;
   }
   for (std::size_t i = 0; i < count; ++i) {
-    if (decoder.phase == KeyDecoderPhase::Ground) {
-      DecodeGround(decoder, bytes[i], codes);
+    const unsigned char byte = bytes[i];
+    if (decoder.phase != KeyDecoderPhase::Ground) {
+      DecodeByte(decoder, byte, codes);
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      // Printable ASCII, as DecodeGround takes it: nearly every byte typed or piped, so it is
+      // taken here without a call.
+      decoder.afterCarriageReturn = false;
+      decoder.altPrefix = false;
+      codes.push_back(byte);
     } else {
-      DecodeByte(decoder, bytes[i], codes);
+      DecodeGround(decoder, byte, codes);
     }
   }
 }
