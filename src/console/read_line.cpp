@@ -11,8 +11,9 @@ namespace zsolve {
 
 namespace {
 
+// The text is ReadLine's own, so that it is returned without a copy.
 struct LineEditor {
-  std::string text;
+  std::string& text;
   std::size_t position = 0;  // characters of the text before the cursor
 };
 
@@ -95,7 +96,8 @@ void EditWithExtendedKey(Console& console, LineEditor& editor, std::uint8_t seco
 }  // namespace
 
 std::string ReadLine(Console& console) {
-  LineEditor editor;
+  std::string text;
+  LineEditor editor{text};
   for (;;) {
     const std::uint8_t key = NextKey(console);
     switch (key) {
@@ -106,7 +108,7 @@ std::string ReadLine(Console& console) {
       case LineFeedCode:  // a line feed ends the line as Enter does: scripts and tmux's keypad
                           // Enter
         WriteLineEnd(console);
-        return editor.text;
+        return text;
       case BackspaceCode:
       case CtrlSCode:
         Backspace(console, editor);
