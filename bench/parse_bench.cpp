@@ -1,10 +1,10 @@
 // ParseDecimal against std::from_chars on the same texts, in three corpora: short entries,
-// texts of 17 to 20 digits, and texts of 254 characters. Read the ratio of each pair within
-// one run, for instance with --benchmark_repetitions=10
-// --benchmark_enable_random_interleaving=true, so that a busy machine slows both alike.
+// texts of 17 to 20 digits, and texts of 254 characters. Both are timed in each iteration, and
+// the ratio comes from one run.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -64,49 +64,57 @@ const Corpus& Long254() {
   return corpus;
 }
 
-void RunParseDecimal(benchmark::State& state, const Corpus& corpus) {
-  for ([[maybe_unused]] auto _ : state) {
-    for (const std::string& text : corpus) benchmark::DoNotOptimize(zsolve::ParseDecimal(text));
+void ParseAll(const Corpus& corpus) {
+  for (const std::string& text : corpus) benchmark::DoNotOptimize(zsolve::ParseDecimal(text));
+}
+
+void FromCharsAll(const Corpus& corpus) {
+  for (const std::string& text : corpus) {
+    double value = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    benchmark::DoNotOptimize(value);
   }
+}
+
+double SecondsOf(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+// Both in turn within each iteration, so that a busy machine slows them alike; the counters
+// are the time per text of each and their ratio.
+void RunPair(benchmark::State& state, const Corpus& corpus) {
+  double parseSeconds = 0.0;
+  double fromCharsSeconds = 0.0;
+  for ([[maybe_unused]] auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    ParseAll(corpus);
+    const auto parsed = std::chrono::steady_clock::now();
+    FromCharsAll(corpus);
+    const auto end = std::chrono::steady_clock::now();
+    parseSeconds += SecondsOf(parsed - start);
+    fromCharsSeconds += SecondsOf(end - parsed);
+    state.SetIterationTime(SecondsOf(parsed - start));
+  }
+  const double count = static_cast<double>(state.iterations()) * static_cast<double>(corpus.size());
+  state.counters["parse_ns"] = parseSeconds / count * 1e9;
+  state.counters["from_chars_ns"] = fromCharsSeconds / count * 1e9;
+  state.counters["ratio"] = parseSeconds / fromCharsSeconds;
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(corpus.size()));
 }
 
-void RunFromChars(benchmark::State& state, const Corpus& corpus) {
-  for ([[maybe_unused]] auto _ : state) {
-    for (const std::string& text : corpus) {
-      double value = 0.0;
-      std::from_chars(text.data(), text.data() + text.size(), value);
-      benchmark::DoNotOptimize(value);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(corpus.size()));
+void BM_Short(benchmark::State& state) {
+  RunPair(state, Short());
+}
+void BM_17To20Digits(benchmark::State& state) {
+  RunPair(state, Long17To20());
+}
+void BM_254Chars(benchmark::State& state) {
+  RunPair(state, Long254());
 }
 
-void BM_ParseDecimal_Short(benchmark::State& state) {
-  RunParseDecimal(state, Short());
-}
-void BM_FromChars_Short(benchmark::State& state) {
-  RunFromChars(state, Short());
-}
-void BM_ParseDecimal_17To20Digits(benchmark::State& state) {
-  RunParseDecimal(state, Long17To20());
-}
-void BM_FromChars_17To20Digits(benchmark::State& state) {
-  RunFromChars(state, Long17To20());
-}
-void BM_ParseDecimal_254Chars(benchmark::State& state) {
-  RunParseDecimal(state, Long254());
-}
-void BM_FromChars_254Chars(benchmark::State& state) {
-  RunFromChars(state, Long254());
-}
-
-BENCHMARK(BM_ParseDecimal_Short);
-BENCHMARK(BM_FromChars_Short);
-BENCHMARK(BM_ParseDecimal_17To20Digits);
-BENCHMARK(BM_FromChars_17To20Digits);
-BENCHMARK(BM_ParseDecimal_254Chars);
-BENCHMARK(BM_FromChars_254Chars);
+BENCHMARK(BM_Short)->UseManualTime();
+BENCHMARK(BM_17To20Digits)->UseManualTime();
+BENCHMARK(BM_254Chars)->UseManualTime();
 
 // Speed bought with a wrong last bit would not count: up to 19 significant digits, where
 // both must give the nearest double, the two have to agree on every text measured.

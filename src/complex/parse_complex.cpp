@@ -2,11 +2,32 @@
 // reads each piece as a decimal number.
 #include "complex/parse_complex.hpp"
 
+#include <cstdint>
+
 #include "complex/parse_decimal.hpp"
 
 namespace zsolve {
 
+namespace {
+
+// A whole number of at most 15 digits is its double exactly: the commonest entry is read
+// without the general decimal scan.
+bool IsShortWholeNumber(std::string_view text, double& value) {
+  if (text.empty() || text.size() > 15) return false;
+  std::uint64_t m = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    m = 10 * m + static_cast<std::uint64_t>(c - '0');
+  }
+  value = static_cast<double>(m);
+  return true;
+}
+
+}  // namespace
+
 Complex ParseComplex(std::string_view text) {
+  double whole = 0.0;
+  if (IsShortWholeNumber(text, whole)) return Complex{whole, 0.0};
   std::string_view t = text;
   if (t == "i") {
     t = "1i";

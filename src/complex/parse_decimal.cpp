@@ -166,15 +166,6 @@ bool ScanDecimal(const char* p, const char* end, Decimal& number) {
   return true;
 }
 
-// Everything but a short whole number; out of line, so that such a number does not pay for
-// what this needs of the machine.
-[[gnu::noinline]] double ParseScanned(const char* p, const char* end, bool negative) {
-  Decimal number;
-  if (!ScanDecimal(p, end, number)) return 0.0;
-  const double magnitude = number.m == 0 ? 0.0 : NearestDouble(number.m, number.exponent);
-  return negative ? -magnitude : magnitude;
-}
-
 }  // namespace
 
 double ParseDecimal(std::string_view text) {
@@ -182,14 +173,9 @@ double ParseDecimal(std::string_view text) {
   const char* const end = p + text.size();
   const bool negative = p != end && *p == '-';
   if (p != end && (*p == '+' || *p == '-')) ++p;
-  // A whole number of at most 15 digits, the commonest entry, is its double exactly.
-  if (p == end || end - p > 15) return ParseScanned(p, end, negative);
-  std::uint64_t m = 0;
-  for (const char* q = p; q != end; ++q) {
-    if (!IsDigit(*q)) return ParseScanned(p, end, negative);
-    m = 10 * m + static_cast<std::uint64_t>(*q - '0');
-  }
-  const auto magnitude = static_cast<double>(m);
+  Decimal number;
+  if (!ScanDecimal(p, end, number)) return 0.0;
+  const double magnitude = number.m == 0 ? 0.0 : NearestDouble(number.m, number.exponent);
   return negative ? -magnitude : magnitude;
 }
 
