@@ -74,6 +74,7 @@ void WriteLine(Console& console, std::string_view text) {
   DrawLine(console, text);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the pieces are drawn in the order given
 void WriteLine(Console& console, std::string_view text, std::string_view more) {
   WriteText(console, text);
   DrawLine(console, more);
