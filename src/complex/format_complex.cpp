@@ -83,10 +83,12 @@ struct ZerosWritten {};
 // FormatComplex only notes where they belong, so that the whole length is known before the
 // string is made; it is then made full of '0's and only the rest is copied into it. Slot 0 is
 // the real part's run, slot 1 the imaginary part's; `at` is the end of that part's head in the
-// text without the zeros, null while the part has none written.
+// text without the zeros, null while the part has none written. The total is kept apart: read
+// as one word, the two counts would wait for their two separate stores to reach the cache.
 struct ZerosNoted {
   const char* at[2] = {};
   int count[2] = {};
+  int total = 0;
 };
 
 enum Slot { RealSlot, ImaginarySlot };
@@ -98,6 +100,7 @@ char* PutZeros(Head head, Slot, ZerosWritten&) {
 char* PutZeros(Head head, Slot slot, ZerosNoted& noted) {
   noted.at[slot] = head.end;
   noted.count[slot] = head.zeros;
+  noted.total += head.zeros;
   return head.end;
 }
 
@@ -170,14 +173,11 @@ char* Assemble(char* out, const WideComplex& z, Zeros& zeros) {
   return Assemble(out, Parts<Wide>{wideRe, wideIm}, zeros);
 }
 
-// The text that Assemble left at `text` with its zero runs noted, in a string made with those
-// zeros already in it: a short text is copied whole, a long one in the three pieces around its
-// runs (the real part; the sign and the imaginary part; the "i"), none longer than a head and a
-// sign, so each is a few fixed-size moves.
+// The text that Assemble left at `text`, in a string made with its noted zero runs already in
+// it, so that only the three pieces around them are copied (the real part; the sign and the
+// imaginary part; the "i"). None is longer than a head and a sign: a few fixed-size moves each.
 std::string WithZeros(const char* text, const char* end, const ZerosNoted& zeros) {
-  const int total = zeros.count[RealSlot] + zeros.count[ImaginarySlot];
-  if (total == 0) return std::string(text, end);
-  std::string result(static_cast<std::size_t>(end - text + total), '0');
+  std::string result(static_cast<std::size_t>(end - text + zeros.total), '0');
   const char* reEnd = zeros.at[RealSlot] != nullptr ? zeros.at[RealSlot] : text;
   const char* imEnd = zeros.at[ImaginarySlot] != nullptr ? zeros.at[ImaginarySlot] : end;
   char* to = CopyShort(result.data(), text, reEnd - text) + zeros.count[RealSlot];
@@ -191,6 +191,9 @@ std::string Format(const Value& z) {
   char text[MaxComplexLength];
   ZerosNoted zeros;
   const char* end = Assemble(text, z, zeros);
+  // Both results are made in place: a string moved out of a local would cost another copy of
+  // its few words and a test.
+  if (zeros.total == 0) return std::string(static_cast<const char*>(text), end);
   return WithZeros(text, end, zeros);
 }
 

@@ -254,10 +254,13 @@ Head WriteWhole(char* out, double x) {
 }  // namespace
 
 Head WriteTrimmedFixed(char* out, double x) {
+  // Huge values first: none is scaled exactly, and they have the most work still to do.
+  if (std::fabs(x) >= MinWhole) {
+    return std::isfinite(x) ? WriteWhole(out, x) : Head{WriteNonFinite(out, x), 0};
+  }
   std::uint64_t scaled = 0;
   if (ScaledExactly(x, scaled)) return {WriteScaled(out, std::signbit(x), scaled), 0};
-  if (!std::isfinite(x)) return {WriteNonFinite(out, x), 0};
-  if (std::fabs(x) >= MinWhole) return WriteWhole(out, x);
+  if (std::isnan(x)) return {WriteNonFinite(out, x), 0};
   // Below 2^56 a text has at most 17 integer digits, so whatever zeros it has are few.
   const FixedParts parts = RoundedParts(x, FixedDecimals);
   if (!parts.fits) return {WriteExponentForm(out, parts.negative, parts.s), 0};
