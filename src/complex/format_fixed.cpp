@@ -238,12 +238,17 @@ Head WriteWhole(char* out, double x) {
   const bool negative = std::signbit(x);
   const int digits = exponent + 1;  // E
   if (int{negative} + digits + 1 + FixedDecimals > MaxFixedLength) {
-    Digits s;
-    s.digit[0] = text[0];
-    std::memcpy(s.digit + 1, text + 2, SignificantDigits - 1);
-    s.length = SignificantDigits;
-    s.exponent = digits;
-    return {WriteExponentForm(out, negative, s), 0};
+    // The exponent form is to_chars' own text less the zeros that end its digits, and the point
+    // when they all go. Its exponent, from e+246 on, has three digits and no zeros to take off.
+    constexpr int MarkAt = SignificantDigits + 1;  // where the "e" stands
+    constexpr int ExponentLength = 5;              // "e+" and three digits
+    int kept = MarkAt;
+    while (text[kept - 1] == '0') --kept;
+    if (text[kept - 1] == '.') --kept;
+    out = WriteSign(out, negative);
+    std::memcpy(out, text, MarkAt);  // whole, then only the part kept counts
+    std::memcpy(out + kept, text + MarkAt, ExponentLength);
+    return {out + kept + ExponentLength, 0};
   }
   out = WriteSign(out, negative);
   out[0] = text[0];
