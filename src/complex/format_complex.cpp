@@ -2,6 +2,7 @@
 // left out below ZeroThreshold; huge parts of a WideComplex use the exponent form.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,7 +28,7 @@ double Magnitude(double x) {
   return std::fabs(x);
 }
 
-char* WriteComponent(char* out, double x) {
+Head WriteComponent(char* out, double x) {
   return WriteTrimmedFixed(out, x);
 }
 
@@ -68,24 +69,51 @@ Wide Magnitude(Wide w) {
   return {std::fabs(w.mantissa), w.exponent};
 }
 
-char* WriteComponent(char* out, Wide w) {
+Head WriteComponent(char* out, Wide w) {
   if (!IsHuge(w)) return WriteComponent(out, NearDouble(w));
   const bool negative = IsNegative(w);
   if (w.exponent > MaxShownExponent) {
-    return WriteNonFinite(out, negative ? -HUGE_VAL : HUGE_VAL);
+    return {WriteNonFinite(out, negative ? -HUGE_VAL : HUGE_VAL), 0};
   }
-  return WriteExponentForm(out, negative, DigitsOfWide(Magnitude(w)));
+  return {WriteExponentForm(out, negative, DigitsOfWide(Magnitude(w))), 0};
 }
 
-// One procedure for both kinds of component, so the two overloads cannot drift apart.
+// Where the zeros that end a huge component go. WriteComplex writes them into its text at once.
+struct ZerosWritten {};
+// FormatComplex only notes where they belong, so that the whole length is known before the
+// string is made; it is then made full of '0's and only the rest is copied into it. Slot 0 is
+// the real part's run, slot 1 the imaginary part's; `at` is the end of that part's head in the
+// text without the zeros, null while the part has none written. The total is kept apart: read
+// as one word, the two counts would wait for their two separate stores to reach the cache.
+struct ZerosNoted {
+  const char* at[2] = {};
+  int count[2] = {};
+  int total = 0;
+};
+
+enum Slot { RealSlot, ImaginarySlot };
+
+char* PutZeros(Head head, Slot, ZerosWritten&) {
+  // Most components have no zeros to add; they are spared the call.
+  return head.zeros > 0 ? WriteZeros(head.end, head.zeros) : head.end;
+}
+char* PutZeros(Head head, Slot slot, ZerosNoted& noted) {
+  noted.at[slot] = head.end;
+  noted.count[slot] = head.zeros;
+  noted.total += head.zeros;
+  return head.end;
+}
+
+// One procedure for both kinds of component and both kinds of result, so that they cannot drift
+// apart.
 template <typename Component>
 struct Parts {
   Component re;
   Component im;
 };
 
-template <typename Component>
-char* Assemble(char* out, const Parts<Component>& z) {
+template <typename Component, typename Zeros>
+char* Assemble(char* out, const Parts<Component>& z, Zeros& zeros) {
   const Component re = z.re;
   const Component im = z.im;
   const bool reShown = IsShown(re);
@@ -94,15 +122,14 @@ char* Assemble(char* out, const Parts<Component>& z) {
     *out++ = '0';
     return out;
   }
-  if (reShown) out = WriteComponent(out, re);
+  if (reShown) out = PutZeros(WriteComponent(out, re), RealSlot, zeros);
   if (imShown) {
     // The sign is written here and the digits come from the magnitude, so it is never doubled.
-    if (IsNegative(im)) {
-      *out++ = '-';
-    } else if (reShown) {
-      *out++ = '+';
-    }
-    if (!IsUnit(im)) out = WriteComponent(out, Magnitude(im));
+    // Signs come in no order a branch could learn: "-" when negative, "+" between two parts.
+    const bool negative = IsNegative(im);
+    *out = negative ? '-' : '+';
+    out += int{negative || reShown};
+    if (!IsUnit(im)) out = PutZeros(WriteComponent(out, Magnitude(im)), ImaginarySlot, zeros);
     *out++ = 'i';
   }
   return out;
@@ -126,33 +153,68 @@ bool IsPlainDouble(Wide w, double& x) {
   return true;
 }
 
-}  // namespace
-
-char* WriteComplex(char* out, Complex z) {
-  return Assemble(out, Parts<double>{z.re, z.im});
+template <typename Zeros>
+char* Assemble(char* out, Complex z, Zeros& zeros) {
+  return Assemble(out, Parts<double>{z.re, z.im}, zeros);
 }
 
-char* WriteComplex(char* out, const WideComplex& z) {
+template <typename Zeros>
+char* Assemble(char* out, const WideComplex& z, Zeros& zeros) {
   double re = 0.0;
   double im = 0.0;
-  if (IsPlainDouble(z.re, re) && IsPlainDouble(z.im, im))
-    return Assemble(out, Parts<double>{re, im});
+  if (IsPlainDouble(z.re, re) && IsPlainDouble(z.im, im)) {
+    return Assemble(out, Parts<double>{re, im}, zeros);
+  }
   const Wide wideRe = NormalizedAndClamped(z.re);
   const Wide wideIm = NormalizedAndClamped(z.im);
   if (!IsHuge(wideRe) && !IsHuge(wideIm)) {
-    return Assemble(out, Parts<double>{NearDouble(wideRe), NearDouble(wideIm)});
+    return Assemble(out, Parts<double>{NearDouble(wideRe), NearDouble(wideIm)}, zeros);
   }
-  return Assemble(out, Parts<Wide>{wideRe, wideIm});
+  return Assemble(out, Parts<Wide>{wideRe, wideIm}, zeros);
+}
+
+// The text that Assemble left at `text`, in a string made with its noted zero runs already in
+// it, so that only the three pieces around them are copied (the real part; the sign and the
+// imaginary part; the "i"). None is longer than a head and a sign: a few fixed-size moves each.
+std::string WithZeros(const char* text, const char* end, const ZerosNoted& zeros) {
+  std::string result(static_cast<std::size_t>(end - text + zeros.total), '0');
+  const char* reEnd = zeros.at[RealSlot] != nullptr ? zeros.at[RealSlot] : text;
+  const char* imEnd = zeros.at[ImaginarySlot] != nullptr ? zeros.at[ImaginarySlot] : end;
+  char* to = CopyShort(result.data(), text, reEnd - text) + zeros.count[RealSlot];
+  to = CopyShort(to, reEnd, imEnd - reEnd) + zeros.count[ImaginarySlot];
+  CopyShort(to, imEnd, end - imEnd);
+  return result;
+}
+
+template <typename Value>
+std::string Format(const Value& z) {
+  char text[MaxComplexLength];
+  ZerosNoted zeros;
+  const char* end = Assemble(text, z, zeros);
+  // Both results are made in place: a string moved out of a local would cost another copy of
+  // its few words and a test.
+  if (zeros.total == 0) return std::string(static_cast<const char*>(text), end);
+  return WithZeros(text, end, zeros);
+}
+
+}  // namespace
+
+char* WriteComplex(char* out, Complex z) {
+  ZerosWritten zeros;
+  return Assemble(out, z, zeros);
+}
+
+char* WriteComplex(char* out, const WideComplex& z) {
+  ZerosWritten zeros;
+  return Assemble(out, z, zeros);
 }
 
 std::string FormatComplex(Complex z) {
-  char text[MaxComplexLength];
-  return std::string(text, WriteComplex(text, z));
+  return Format(z);
 }
 
 std::string FormatComplex(const WideComplex& z) {
-  char text[MaxComplexLength];
-  return std::string(text, WriteComplex(text, z));
+  return Format(z);
 }
 
 }  // namespace zsolve

@@ -15,7 +15,22 @@
 
 namespace zsolve {
 
+// Out of line, so that the call goes to the C library's memset: inlined where the count is
+// known to be small, memset becomes rep stos, whose start-up alone costs more than the run.
+[[gnu::noinline]] char* WriteZeros(char* out, int count) {
+  if (count <= 0) return out;
+  std::memset(out, '0', static_cast<std::size_t>(count));
+  return out + count;
+}
+
 namespace {
+
+// The "-" of a negative value. Signs come in no order a branch could learn, so the character is
+// always stored and only counted when it belongs.
+char* WriteSign(char* out, bool negative) {
+  *out = '-';
+  return out + int{negative};
+}
 
 // A dropped 4 followed by 9s up to a second-last digit of 8 or 9 is taken as a 9: the 17-digit
 // rounding has already cut off a tail that would have carried into it. The last digit of S is
@@ -56,14 +71,6 @@ void RoundAtLastDecimal(Digits& s, double magnitude, int decimals) {
   } else {
     RoundUpAt(s, keep);
   }
-}
-
-// Out of line, so that the call goes to the C library's memset: inlined where the count is
-// known to be small, memset becomes rep stos, whose start-up alone costs more than the run.
-[[gnu::noinline]] char* WriteZeros(char* out, int count) {
-  if (count <= 0) return out;
-  std::memset(out, '0', static_cast<std::size_t>(count));
-  return out + count;
 }
 
 char* WriteDigits(char* out, const char* digits, int count) {
@@ -151,7 +158,7 @@ char* WriteNonFinite(char* out, double x) {
 char* WriteExponentForm(char* out, bool negative, const Digits& s) {
   int length = s.length;
   while (length > 1 && s.digit[length - 1] == '0') --length;
-  if (negative) *out++ = '-';
+  out = WriteSign(out, negative);
   *out++ = length > 0 ? s.digit[0] : '0';
   if (length > 1) {
     *out++ = '.';
@@ -169,7 +176,7 @@ Written WriteFixed(char* out, double x, int decimals) {
   decimals = std::clamp(decimals, 0, MaxFixedLength);
   const FixedParts parts = RoundedParts(x, decimals);
   if (!parts.fits) return {WriteExponentForm(out, parts.negative, parts.s), false};
-  if (parts.negative) *out++ = '-';
+  out = WriteSign(out, parts.negative);
   return {WriteLayout(out, parts.s, decimals), true};
 }
 
@@ -200,7 +207,7 @@ bool ScaledExactly(double x, std::uint64_t& scaled) {
 
 // The integer part, then the decimals without their trailing zeros, and no point without them.
 char* WriteScaled(char* out, bool negative, std::uint64_t scaled) {
-  if (negative) *out++ = '-';
+  out = WriteSign(out, negative);
   out = std::to_chars(out, out + 20, scaled / TenToTheSeven).ptr;
   std::uint64_t fraction = scaled % TenToTheSeven;
   if (fraction == 0) return out;
@@ -215,10 +222,11 @@ char* WriteScaled(char* out, bool negative, std::uint64_t scaled) {
 
 // From 2^56 on, a double is an integer of at least 17 digits: S is the 17 digits to_chars
 // rounds it to, nothing is left to round at the seventh decimal, and the trimmed text is those
-// digits and zeros up to E digits in all. They go from to_chars' text to the output at once.
+// digits and zeros up to E digits in all. The digits go from to_chars' text to the output at
+// once; the zeros are left to the caller.
 constexpr double MinWhole = 0x1p56;
 
-char* WriteWhole(char* out, double x) {
+Head WriteWhole(char* out, double x) {
   // d.dddddddddddddddde+ddd: the first digit, the point, 16 digits, "e+" and the exponent.
   char text[32];
   const char* end =
@@ -230,30 +238,39 @@ char* WriteWhole(char* out, double x) {
   const bool negative = std::signbit(x);
   const int digits = exponent + 1;  // E
   if (int{negative} + digits + 1 + FixedDecimals > MaxFixedLength) {
-    Digits s;
-    s.digit[0] = text[0];
-    std::memcpy(s.digit + 1, text + 2, SignificantDigits - 1);
-    s.length = SignificantDigits;
-    s.exponent = digits;
-    return WriteExponentForm(out, negative, s);
+    // The exponent form is to_chars' own text less the zeros that end its digits, and the point
+    // when they all go. Its exponent, from e+246 on, has three digits and no zeros to take off.
+    constexpr int MarkAt = SignificantDigits + 1;  // where the "e" stands
+    constexpr int ExponentLength = 5;              // "e+" and three digits
+    int kept = MarkAt;
+    while (text[kept - 1] == '0') --kept;
+    if (text[kept - 1] == '.') --kept;
+    out = WriteSign(out, negative);
+    std::memcpy(out, text, MarkAt);  // whole, then only the part kept counts
+    std::memcpy(out + kept, text + MarkAt, ExponentLength);
+    return {out + kept + ExponentLength, 0};
   }
-  if (negative) *out++ = '-';
+  out = WriteSign(out, negative);
   out[0] = text[0];
   std::memcpy(out + 1, text + 2, SignificantDigits - 1);
-  return WriteZeros(out + SignificantDigits, digits - SignificantDigits);
+  return {out + SignificantDigits, digits - SignificantDigits};
 }
 
 }  // namespace
 
-char* WriteTrimmedFixed(char* out, double x) {
+Head WriteTrimmedFixed(char* out, double x) {
+  // Huge values first: none is scaled exactly, and they have the most work still to do.
+  if (std::fabs(x) >= MinWhole) {
+    return std::isfinite(x) ? WriteWhole(out, x) : Head{WriteNonFinite(out, x), 0};
+  }
   std::uint64_t scaled = 0;
-  if (ScaledExactly(x, scaled)) return WriteScaled(out, std::signbit(x), scaled);
-  if (!std::isfinite(x)) return WriteNonFinite(out, x);
-  if (std::fabs(x) >= MinWhole) return WriteWhole(out, x);
+  if (ScaledExactly(x, scaled)) return {WriteScaled(out, std::signbit(x), scaled), 0};
+  if (std::isnan(x)) return {WriteNonFinite(out, x), 0};
+  // Below 2^56 a text has at most 17 integer digits, so whatever zeros it has are few.
   const FixedParts parts = RoundedParts(x, FixedDecimals);
-  if (!parts.fits) return WriteExponentForm(out, parts.negative, parts.s);
-  if (parts.negative) *out++ = '-';
-  return WriteTrimmedLayout(out, parts.s, FixedDecimals);
+  if (!parts.fits) return {WriteExponentForm(out, parts.negative, parts.s), 0};
+  out = WriteSign(out, parts.negative);
+  return {WriteTrimmedLayout(out, parts.s, FixedDecimals), 0};
 }
 
 std::string FormatFixed(double x, int decimals) {

@@ -1,6 +1,6 @@
 // The formatter writes into the caller's buffer: nothing is allocated, for ordinary values and
-// huge ones alike, and FormatComplex allocates nothing for a text short enough for std::string
-// to hold in place. Every allocation of this program is counted.
+// huge ones alike; FormatComplex allocates once for a long text and nothing for one short enough
+// for std::string to hold in place. Every allocation of this program is counted.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,6 +44,8 @@ TEST(FormatAllocations, WriteComplexAllocatesNothing) {
       WideFromComplex({1e20, 0}),
       WideFromComplex({-1.2345678901234567e200, 9.87e300}),  // long fixed text, exponent form
       WideFromComplex({1e-300, 1.00000004999996}),
+      WideFromComplex({1e246, -1e246}),  // the two longest fixed texts
+      WideFromComplex({1e-8, -1e100}),
       WideComplex{Wide{0.75, 1100}, Wide{-0.5, 5000}},  // beyond the double range
       WideComplex{Wide{0.75, 20000}, Wide{}},           // beyond what is shown exactly
   };
@@ -54,6 +56,33 @@ TEST(FormatAllocations, WriteComplexAllocatesNothing) {
     EXPECT_EQ(allocations, before) << std::string(static_cast<const char*>(text), end);
     EXPECT_EQ(std::string(static_cast<const char*>(text), end), FormatComplex(z));
   }
+}
+
+// The string is made once at its final length: the one allocation of its own storage, none
+// for a text built elsewhere first and copied into it.
+TEST(FormatAllocations, LongTextsCostOneAllocation) {
+  // clang-format off
+  const Complex values[] = {
+      {1e100, 0},
+      {-2.5, 1e100},
+      {1e246, -1e246},
+      {-1e300, 1e20},
+      {2.0 / 3.0, -1.0 / 3.0},  // long, without a run of zeros
+  };
+  // clang-format on
+  for (const Complex z : values) {
+    std::size_t before = allocations;
+    const std::string text = FormatComplex(z);
+    EXPECT_EQ(allocations, before + 1) << text;
+    const WideComplex wide = WideFromComplex(z);
+    before = allocations;
+    EXPECT_EQ(FormatComplex(wide), text);
+    EXPECT_EQ(allocations, before + 1) << text;
+  }
+  // A part beyond the double range, in exponent form, next to a huge double.
+  const std::size_t before = allocations;
+  const std::string text = FormatComplex(WideComplex{Wide{0.75, 1100}, Wide{-0.5, 300}});
+  EXPECT_EQ(allocations, before + 1) << text;
 }
 
 TEST(FormatAllocations, ShortTextsAreMadeWithoutAllocating) {

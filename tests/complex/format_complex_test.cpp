@@ -1,4 +1,4 @@
-// FormatComplex: which parts are shown, their signs, the bare "i", and huge Wide parts.
+// FormatComplex: which parts are shown, their signs, the bare "i", huge parts and huge Wide parts.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -108,6 +108,47 @@ TEST(FormatComplex, LongComponentsUseTheExponentForm) {
   EXPECT_EQ(im.back(), 'i');
   EXPECT_EQ(FormatComplex(Complex{-3e246, 0}), "-3e+246");
   EXPECT_EQ(FormatComplex(Complex{-3e245, 0}).size(), 247u);
+}
+
+// A huge part's digits and its run of zeros stay together wherever the part stands: first, after
+// a short or hidden real part, before a short, unit or hidden imaginary part, next to the exponent
+// form, and two runs at once up to the longest fixed texts (247 digits each).
+TEST(FormatComplex, HugePartsKeepTheirZerosInEveryPosition) {
+  const std::string e20 = "1" + std::string(20, '0');
+  const std::string e100 = "1" + std::string(100, '0');
+  const std::string e245 = "1" + std::string(245, '0');
+  const std::string e246 = "10000000000000001" + std::string(230, '0');  // 1e246 as stored
+  const struct {
+    double re;
+    double im;
+    std::string text;
+  } cases[] = {
+      {1e100, 0, e100},
+      {-1e100, 0, "-" + e100},
+      {-1e245, 0, "-" + e245},
+      {0, 1e100, e100 + "i"},
+      {0, -1e100, "-" + e100 + "i"},
+      {1e-8, -1e20, "-" + e20 + "i"},
+      {1e100, 1, e100 + "+i"},
+      {1e100, -2.5, e100 + "-2.5i"},
+      {1e20, 1e-8, e20},
+      {-2.5, 1e100, "-2.5+" + e100 + "i"},
+      {1e100, -1e20, e100 + "-" + e20 + "i"},
+      {-1e20, 1e100, "-" + e20 + "+" + e100 + "i"},
+      {1e246, -1e246, e246 + "-" + e246 + "i"},
+      {-1e246, 1e246, "-1.0000000000000001e+246+" + e246 + "i"},
+      {-0x1p70, 1e300, "-1180591620717411300000+1.0000000000000001e+300i"},
+      {1e300, -1e20, "1.0000000000000001e+300-" + e20 + "i"},
+  };
+  char buffer[MaxComplexLength];
+  for (const auto& c : cases) {
+    const Complex z{c.re, c.im};
+    EXPECT_EQ(FormatComplex(z), c.text) << c.re << ", " << c.im;
+    EXPECT_EQ(FormatComplex(WideFromComplex(z)), c.text) << c.re << ", " << c.im;
+    // WriteComplex writes the runs in place, FormatComplex around them: the same text.
+    const char* end = WriteComplex(buffer, z);
+    EXPECT_EQ(std::string(static_cast<const char*>(buffer), end), c.text);
+  }
 }
 
 Wide W(double mantissa, std::int64_t exponent) {
