@@ -89,8 +89,8 @@ void ToCharsAll(const std::vector<zsolve::Complex>& values) {
 }
 
 // The three in turn within each iteration, so that a busy machine slows them alike; the
-// counters are the time per value of each and the ratios to std::to_chars (targets: at most
-// 1.5 for FormatComplex on either corpus).
+// counters are the time per value of each and the ratios to std::to_chars (targets for
+// FormatComplex: at most 1.5 on the large parts, and below 1 on ordinary solutions).
 void BM_Format(benchmark::State& state) {
   const std::vector<zsolve::Complex> values = Corpus(state);
   double formatSeconds = 0.0;

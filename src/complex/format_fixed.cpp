@@ -1,6 +1,7 @@
 // Fixed-point text of a double, rounded first to 17 significant digits and then at the last
 // decimal, with the exponent form as the fallback for magnitudes too long to write in full.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -205,18 +206,37 @@ bool ScaledExactly(double x, std::uint64_t& scaled) {
   return true;
 }
 
+// The two digits of each number below 100, so that seven decimals take four steps rather than
+// seven divisions, and their trailing zeros none.
+constexpr std::array<char, 200> DigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+void PutPair(char* out, std::uint32_t pair) {
+  std::memcpy(out, &DigitPairs[2 * pair], 2);
+}
+
 // The integer part, then the decimals without their trailing zeros, and no point without them.
+// All seven decimals are written, then the zeros at their end are left behind: the text of a
+// scaled value is short, well within the room of a component.
 char* WriteScaled(char* out, bool negative, std::uint64_t scaled) {
   out = WriteSign(out, negative);
   out = std::to_chars(out, out + 20, scaled / TenToTheSeven).ptr;
-  std::uint64_t fraction = scaled % TenToTheSeven;
+  const auto fraction = static_cast<std::uint32_t>(scaled % TenToTheSeven);
   if (fraction == 0) return out;
-  int width = FixedDecimals;
-  while (fraction % 10 == 0) fraction /= 10, --width;
   *out++ = '.';
-  for (int i = width - 1; i >= 0; --i, fraction /= 10) {
-    out[i] = static_cast<char>('0' + fraction % 10);
-  }
+  const std::uint32_t rest = fraction % 1000000;
+  out[0] = static_cast<char>('0' + fraction / 1000000);
+  PutPair(out + 1, rest / 10000);
+  PutPair(out + 3, rest / 100 % 100);
+  PutPair(out + 5, rest % 100);
+  int width = FixedDecimals;
+  while (out[width - 1] == '0') --width;  // a fraction that is not zero has a digit that is not
   return out + width;
 }
 
