@@ -218,7 +218,7 @@ constexpr std::array<char, 200> DigitPairs = [] {
 }();
 
 void PutPair(char* out, std::uint32_t pair) {
-  std::memcpy(out, &DigitPairs[2 * pair], 2);
+  std::memcpy(out, &DigitPairs[2 * std::size_t{pair}], 2);
 }
 
 // The integer part, then the decimals without their trailing zeros, and no point without them.
