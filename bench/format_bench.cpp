@@ -5,13 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "complex/format.hpp"
+#include "timed_in_turn.hpp"
 
 namespace {
 
@@ -48,10 +48,6 @@ std::vector<zsolve::Complex> LargeSolutions() {
 
 std::vector<zsolve::Complex> Corpus(const benchmark::State& state) {
   return state.range(0) == 0 ? Solutions() : LargeSolutions();
-}
-
-double SecondsOf(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
 }
 
 void FormatAll(const std::vector<zsolve::Complex>& values) {
@@ -93,22 +89,8 @@ void ToCharsAll(const std::vector<zsolve::Complex>& values) {
 // FormatComplex: at most 1.5 on the large parts, and below 1 on ordinary solutions).
 void BM_Format(benchmark::State& state) {
   const std::vector<zsolve::Complex> values = Corpus(state);
-  double formatSeconds = 0.0;
-  double writeSeconds = 0.0;
-  double toCharsSeconds = 0.0;
-  for ([[maybe_unused]] auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    FormatAll(values);
-    const auto formatted = std::chrono::steady_clock::now();
-    WriteAll(values);
-    const auto written = std::chrono::steady_clock::now();
-    ToCharsAll(values);
-    const auto end = std::chrono::steady_clock::now();
-    formatSeconds += SecondsOf(formatted - start);
-    writeSeconds += SecondsOf(written - formatted);
-    toCharsSeconds += SecondsOf(end - written);
-    state.SetIterationTime(SecondsOf(formatted - start));
-  }
+  const auto [formatSeconds, writeSeconds, toCharsSeconds] = zsolve::bench::SecondsInTurn(
+      state, [&] { FormatAll(values); }, [&] { WriteAll(values); }, [&] { ToCharsAll(values); });
   const double count = static_cast<double>(state.iterations()) * static_cast<double>(values.size());
   state.counters["format_ns"] = formatSeconds / count * 1e9;
   state.counters["write_ns"] = writeSeconds / count * 1e9;

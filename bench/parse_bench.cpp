@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "complex/parse_decimal.hpp"
+#include "timed_in_turn.hpp"
 
 namespace {
 
@@ -76,25 +76,11 @@ void FromCharsAll(const Corpus& corpus) {
   }
 }
 
-double SecondsOf(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
 // Both in turn within each iteration, so that a busy machine slows them alike; the counters
 // are the time per text of each and their ratio.
 void RunPair(benchmark::State& state, const Corpus& corpus) {
-  double parseSeconds = 0.0;
-  double fromCharsSeconds = 0.0;
-  for ([[maybe_unused]] auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    ParseAll(corpus);
-    const auto parsed = std::chrono::steady_clock::now();
-    FromCharsAll(corpus);
-    const auto end = std::chrono::steady_clock::now();
-    parseSeconds += SecondsOf(parsed - start);
-    fromCharsSeconds += SecondsOf(end - parsed);
-    state.SetIterationTime(SecondsOf(parsed - start));
-  }
+  const auto [parseSeconds, fromCharsSeconds] = zsolve::bench::SecondsInTurn(
+      state, [&] { ParseAll(corpus); }, [&] { FromCharsAll(corpus); });
   const double count = static_cast<double>(state.iterations()) * static_cast<double>(corpus.size());
   state.counters["parse_ns"] = parseSeconds / count * 1e9;
   state.counters["from_chars_ns"] = fromCharsSeconds / count * 1e9;

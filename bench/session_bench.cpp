@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,6 +17,7 @@
 
 #include "console/console_state.hpp"
 #include "main/main_loop.hpp"
+#include "timed_in_turn.hpp"
 
 namespace {
 
@@ -77,10 +77,6 @@ void CopyAndParse(std::string_view transcript, std::int64_t equations, std::stri
   benchmark::DoNotOptimize(screen.data());
 }
 
-double SecondsOf(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
 void BM_Session(benchmark::State& state) {
   const std::int64_t equations = state.range(0);
   const std::string keys = Keys(equations);
@@ -88,18 +84,9 @@ void BM_Session(benchmark::State& state) {
   RunSession(keys, transcript);
   std::string screen;
   screen.reserve(transcript.size());
-  double sessionSeconds = 0.0;
-  double limitSeconds = 0.0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    RunSession(keys, screen);
-    const auto middle = std::chrono::steady_clock::now();
-    CopyAndParse(transcript, equations, screen);
-    const auto end = std::chrono::steady_clock::now();
-    sessionSeconds += SecondsOf(middle - start);
-    limitSeconds += SecondsOf(end - middle);
-    state.SetIterationTime(SecondsOf(middle - start));
-  }
+  const auto [sessionSeconds, limitSeconds] = zsolve::bench::SecondsInTurn(
+      state, [&] { RunSession(keys, screen); },
+      [&] { CopyAndParse(transcript, equations, screen); });
   const double count = static_cast<double>(state.iterations() * equations);
   state.counters["ns_per_equation"] = sessionSeconds / count * 1e9;
   state.counters["limit_ns_per_equation"] = limitSeconds / count * 1e9;

@@ -173,6 +173,10 @@ char* Assemble(char* out, const WideComplex& z, Zeros& zeros) {
   return Assemble(out, Parts<Wide>{wideRe, wideIm}, zeros);
 }
 
+std::size_t LengthOf(const char* begin, const char* end) {
+  return static_cast<std::size_t>(end - begin);
+}
+
 // The text that Assemble left at `text`, in a string made with its noted zero runs already in
 // it, so that only the three pieces around them are copied (the real part; the sign and the
 // imaginary part; the "i"). None is longer than a head and a sign: a few fixed-size moves each.
@@ -180,9 +184,9 @@ std::string WithZeros(const char* text, const char* end, const ZerosNoted& zeros
   std::string result(static_cast<std::size_t>(end - text + zeros.total), '0');
   const char* reEnd = zeros.at[RealSlot] != nullptr ? zeros.at[RealSlot] : text;
   const char* imEnd = zeros.at[ImaginarySlot] != nullptr ? zeros.at[ImaginarySlot] : end;
-  char* to = CopyShort(result.data(), text, reEnd - text) + zeros.count[RealSlot];
-  to = CopyShort(to, reEnd, imEnd - reEnd) + zeros.count[ImaginarySlot];
-  CopyShort(to, imEnd, end - imEnd);
+  char* to = CopyShort(result.data(), text, LengthOf(text, reEnd)) + zeros.count[RealSlot];
+  to = CopyShort(to, reEnd, LengthOf(reEnd, imEnd)) + zeros.count[ImaginarySlot];
+  CopyShort(to, imEnd, LengthOf(imEnd, end));
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/short_copy.hpp"
 #include "complex/format_digits.hpp"
 
 namespace zsolve {
@@ -34,30 +35,6 @@ Written WriteFixed(char* out, double x, int decimals);
 Head WriteTrimmedFixed(char* out, double x);
 // `count` '0's, none when count <= 0.
 char* WriteZeros(char* out, int count);
-// Copies 0 <= count characters, at most a head's few dozen, as a few moves of a fixed size that
-// overlap where they meet: for texts this short the library's memcpy costs more in its call and
-// its choice of method than in the copy.
-inline char* CopyShort(char* to, const char* from, std::ptrdiff_t count) {
-  const auto n = static_cast<std::size_t>(count);
-  if (n >= 16 && n <= 32) {
-    std::memcpy(to, from, 16);
-    std::memcpy(to + n - 16, from + n - 16, 16);
-  } else if (n >= 8 && n < 16) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4 && n < 8) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else if (n > 0 && n < 4) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  } else if (n > 32) {
-    std::memcpy(to, from, n);
-  }
-  return to + count;
-}
-
 // The first digit of s, "." and the others when there are any, "e+" or "e-" and the exponent
 // of the leading digit without leading zeros; "-" first when negative.
 char* WriteExponentForm(char* out, bool negative, const Digits& s);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/short_copy.hpp"
 #include "console/drawable_run.hpp"
 
 namespace zsolve {
@@ -75,29 +76,13 @@ std::uint32_t TakeText(ScreenOutput& output, std::size_t count) {
   console.sentAttribute = console.attribute;
 }
 
-// Most texts are short: two copies of a fixed size, overlapping where they meet, cost less
-// than a call.
-void CopyCells(char* to, const char* from, std::size_t count) {
-  if (count >= 8 && count <= 16) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + count - 8, from + count - 8, 8);
-  } else if (count >= 4 && count < 8) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + count - 4, from + count - 4, 4);
-  } else if (count < 4) {
-    for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
-  } else {
-    std::memcpy(to, from, count);
-  }
-}
-
 // Cells at the cursor, which then moves past them; the last Text operation grows when they
 // continue it, as a typed character continues its prompt.
 [[gnu::always_inline]] inline void AppendText(Console& console, const char* cells,
                                               std::size_t count) {
   ScreenOutput& output = console.output;
   const std::uint32_t start = TakeText(output, count);
-  CopyCells(output.text.data() + start, cells, count);
+  CopyShort(output.text.data() + start, cells, count);
   if (IsPlain(console)) {  // a stream of lines: the text is all there is of it
     console.column += static_cast<int>(count);
     return;
@@ -156,7 +141,7 @@ void CopyCells(char* to, const char* from, std::size_t count) {
   }
   ScreenOutput& output = console.output;
   const std::uint32_t start = TakeText(output, count);
-  CopyCells(output.text.data() + start, cells, count);
+  CopyShort(output.text.data() + start, cells, count);
   console.column += static_cast<int>(count);
 }
 
@@ -216,7 +201,7 @@ void DrawLine(Console& console, std::string_view text) {
   // Plain output: the text and its line feed in one piece.
   ScreenOutput& output = console.output;
   const std::uint32_t start = TakeText(output, count + 1);
-  CopyCells(output.text.data() + start, p, count);
+  CopyShort(output.text.data() + start, p, count);
   output.text[start + count] = '\n';
   console.column = 1;
 }
