@@ -6,7 +6,6 @@
 #include "console/screen_writer.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 #include "base/short_copy.hpp"
 #include "console/drawable_run.hpp"
