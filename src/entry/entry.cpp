@@ -2,7 +2,6 @@
 // and asked for again, without a word, until it is acceptable.
 #include "entry/entry.hpp"
 
-#include <cstring>
 #include <string>
 
 #include "complex/parse_complex.hpp"
