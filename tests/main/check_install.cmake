@@ -23,7 +23,7 @@ foreach(package_only share/doc/zsolve/copyright share/doc/zsolve/changelog.gz sh
 endforeach()
 execute_process(COMMAND ${WORK_DIR}/prefix/bin/zsolve --version OUTPUT_VARIABLE version_text
                 RESULT_VARIABLE status)
-if(NOT status EQUAL 0 OR NOT version_text STREQUAL "zsolve ${VERSION}\n")
+if(NOT status EQUAL 0 OR NOT version_text MATCHES "^zsolve ${VERSION}\nCopyright ")
   message(FATAL_ERROR "installed zsolve --version gave ${status}: ${version_text}")
 endif()
 
