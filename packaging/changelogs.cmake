@@ -1,64 +1,66 @@
-# Writes the Debian changelog of the package from CHANGELOG.md: one entry per "## <version>
-# (<yyyy-mm-dd>)" heading, its "- " items as "  * " items, dated at noon UTC of the release day.
-# Run as: cmake -DCHANGELOG=<CHANGELOG.md> -DOUTPUT=<file> -DPACKAGE=<name>
-#           -DMAINTAINER=<"Name <address>"> -P debian_changelog.cmake
+# Writes the changelog of a package from CHANGELOG.md: one entry per "## <version> (<yyyy-mm-dd>)"
+# heading, with its "- " items.
+#  - debian: "<package> (<version>) unstable" entries, items as "  * ", each closed by a trailer
+#    dated at noon UTC of the release day;
+#  - rpm: the text of the spec file's %changelog, "* <day> <date> <maintainer> - <version>" and
+#    the items as they are.
+# Run as: cmake -DFORMAT=<debian|rpm> -DCHANGELOG=<CHANGELOG.md> -DOUTPUT=<file>
+#           -DPACKAGE=<name> -DMAINTAINER=<"Name <address>"> -P changelogs.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/civil_date.cmake)
+if(NOT FORMAT MATCHES "^(debian|rpm)$")
+  message(FATAL_ERROR "FORMAT must be debian or rpm: ${FORMAT}")
+endif()
 
-# The day of the week of a date, as Debian's changelog writes it: days since 1970-01-01 (a
-# Thursday) by the proleptic Gregorian calendar.
-function(day_of_week year month day out)
-  if(month LESS_EQUAL 2)
-    math(EXPR year "${year} - 1")
-    math(EXPR month "${month} + 9")
+# The first line of one release's entry.
+function(append_heading text_var version date)
+  if(FORMAT STREQUAL "debian")
+    set(line "${PACKAGE} (${version}) unstable; urgency=medium\n\n")
   else()
-    math(EXPR month "${month} - 3")
+    zsolve_day_of_week(${date} weekday)
+    zsolve_month_name(${date} month)
+    string(SUBSTRING "${date}" 8 2 day)
+    string(SUBSTRING "${date}" 0 4 year)
+    set(line "* ${weekday} ${month} ${day} ${year} ${MAINTAINER} - ${version}\n")
   endif()
-  math(EXPR era "${year} / 400")
-  math(EXPR year_of_era "${year} - ${era} * 400")
-  math(EXPR day_of_year "(153 * ${month} + 2) / 5 + ${day} - 1")
-  math(EXPR day_of_era
-       "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year}")
-  math(EXPR days "${era} * 146097 + ${day_of_era} - 719468")
-  math(EXPR weekday "(${days} + 4) % 7")
-  set(names Sun Mon Tue Wed Thu Fri Sat)
-  list(GET names ${weekday} name)
-  set(${out} ${name} PARENT_SCOPE)
+  set(${text_var} "${${text_var}}${line}" PARENT_SCOPE)
 endfunction()
 
-function(month_name month out)
-  set(names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-  math(EXPR index "${month} - 1")
-  list(GET names ${index} name)
-  set(${out} ${name} PARENT_SCOPE)
-endfunction()
-
-# Closes the entry of one release: its trailer line follows its items.
+# Closes the entry of one release; a Debian entry has a trailer line after its items.
 function(append_trailer text_var date)
-  string(REGEX MATCH "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$" _ "${date}")
-  set(year ${CMAKE_MATCH_1})
-  math(EXPR month "${CMAKE_MATCH_2}")
-  math(EXPR day "${CMAKE_MATCH_3}")
-  day_of_week(${year} ${month} ${day} weekday)
-  month_name(${month} month_text)
-  set(text "${${text_var}}\n -- ${MAINTAINER}  ${weekday}, ${CMAKE_MATCH_3} ${month_text} ${year} 12:00:00 +0000\n")
-  set(${text_var} "${text}" PARENT_SCOPE)
+  if(FORMAT STREQUAL "debian")
+    zsolve_day_of_week(${date} weekday)
+    zsolve_month_name(${date} month)
+    string(SUBSTRING "${date}" 8 2 day)
+    string(SUBSTRING "${date}" 0 4 year)
+    set(line "\n -- ${MAINTAINER}  ${weekday}, ${day} ${month} ${year} 12:00:00 +0000\n")
+    set(${text_var} "${${text_var}}${line}" PARENT_SCOPE)
+  endif()
 endfunction()
 
+if(FORMAT STREQUAL "debian")
+  set(item "  * ")
+  set(continued "    ")
+else()
+  set(item "- ")
+  set(continued "  ")
+endif()
 file(STRINGS ${CHANGELOG} lines)
 set(text "")
 set(date "")
-set(in_item OFF)
 foreach(line IN LISTS lines)
   if(line MATCHES "^## ([^ ]+) \\(([0-9-]+)\\)$")
+    set(version ${CMAKE_MATCH_1})
+    set(next_date ${CMAKE_MATCH_2})
     if(date)
       append_trailer(text ${date})
       string(APPEND text "\n")
     endif()
-    set(date ${CMAKE_MATCH_2})
-    string(APPEND text "${PACKAGE} (${CMAKE_MATCH_1}) unstable; urgency=medium\n\n")
+    set(date ${next_date})
+    append_heading(text ${version} ${date})
   elseif(date AND line MATCHES "^- (.*)$")
-    string(APPEND text "  * ${CMAKE_MATCH_1}\n")
+    string(APPEND text "${item}${CMAKE_MATCH_1}\n")
   elseif(date AND line MATCHES "^  ([^ ].*)$")
-    string(APPEND text "    ${CMAKE_MATCH_1}\n")
+    string(APPEND text "${continued}${CMAKE_MATCH_1}\n")
   elseif(date AND NOT line STREQUAL "")
     message(FATAL_ERROR "${CHANGELOG}: not an item of a release: ${line}")
   endif()
