@@ -2,10 +2,11 @@
 # heading, with its "- " items.
 #  - debian: "<package> (<version>) unstable" entries, items as "  * ", each closed by a trailer
 #    dated at noon UTC of the release day;
-#  - rpm: the text of the spec file's %changelog, "* <day> <date> <maintainer> - <version>" and
-#    the items as they are.
+#  - rpm: the text of the spec file's %changelog, "* <day> <date> <maintainer> -
+#    <version>-<release>" and the items as they are.
 # Run as: cmake -DFORMAT=<debian|rpm> -DCHANGELOG=<CHANGELOG.md> -DOUTPUT=<file>
-#           -DPACKAGE=<name> -DMAINTAINER=<"Name <address>"> -P changelogs.cmake
+#           -DPACKAGE=<name> -DMAINTAINER=<"Name <address>"> [-DRPM_RELEASE=<release>]
+#           -P changelogs.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/civil_date.cmake)
 if(NOT FORMAT MATCHES "^(debian|rpm)$")
   message(FATAL_ERROR "FORMAT must be debian or rpm: ${FORMAT}")
@@ -20,7 +21,7 @@ function(append_heading text_var version date)
     zsolve_month_name(${date} month)
     string(SUBSTRING "${date}" 8 2 day)
     string(SUBSTRING "${date}" 0 4 year)
-    set(line "* ${weekday} ${month} ${day} ${year} ${MAINTAINER} - ${version}\n")
+    set(line "* ${weekday} ${month} ${day} ${year} ${MAINTAINER} - ${version}-${RPM_RELEASE}\n")
   endif()
   set(${text_var} "${${text_var}}${line}" PARENT_SCOPE)
 endfunction()
