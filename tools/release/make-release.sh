@@ -33,6 +33,12 @@ else
   trap 'rm -rf "$work"' EXIT
 fi
 
+# rpmbuild cannot build in a folder whose path has a blank.
+if [[ "$work" == *" "* ]]; then
+  echo "make-release: the work folder must have no blank in its path: $work" >&2
+  exit 2
+fi
+
 for tool in cmake cpack g++ x86_64-w64-mingw32-g++-posix rpmbuild zip git gzip; do
   command -v "$tool" >/dev/null || {
     echo "make-release: $tool is missing" >&2
