@@ -88,7 +88,8 @@ TEST(CommandLineRun, HelpAndVersionGoToStdoutWithStatusZero) {
   const testing::ProgramRun version = testing::RunProgram(ZSOLVE_PROGRAM, {"--version"}, "");
   EXPECT_EQ(version.status, 0);
   // The first line names the version of the build; the notice after it is kept as a transcript.
-  EXPECT_EQ(version.out, "zsolve " + std::string(Version) + "\n" + ReadTranscript("version-notice.out"));
+  EXPECT_EQ(version.out,
+            "zsolve " + std::string(Version) + "\n" + ReadTranscript("version-notice.out"));
   EXPECT_EQ(version.err, "");
 }
 
