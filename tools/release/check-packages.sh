@@ -79,10 +79,11 @@ else
 fi
 same "the .deb's name and version" "zsolve $version" \
   "$(dpkg-deb -f "$dir/$deb" Package Version | sed 's/^[A-Za-z]*: //' | paste -sd' ')"
-if [[ "$(dpkg-deb -f "$dir/$deb" Static-Built-Using)" =~ ^gcc-[0-9]+\ \(=\ [^\ ]+\),\ glibc\ \(=\ [^\ ]+\)$ ]]; then
+built_using=$(dpkg-deb -f "$dir/$deb" Static-Built-Using)
+if [[ "$built_using" =~ ^gcc-[0-9]+\ \(=\ [^\ ]+\),\ glibc\ \(=\ [^\ ]+\)$ ]]; then
   pass "the .deb names glibc and gcc in Static-Built-Using"
 else
-  fail "the .deb names glibc and gcc in Static-Built-Using: $(dpkg-deb -f "$dir/$deb" Static-Built-Using)"
+  fail "the .deb names glibc and gcc in Static-Built-Using: $built_using"
 fi
 
 # --- the .rpm against the .deb -----------------------------------------------------------------
@@ -198,7 +199,8 @@ fi
 outside=""
 inside=$(realpath "$sources")
 while IFS= read -r -d '' link; do
-  [[ "$(realpath -m "$link")" == "$inside/"* ]] || outside+=" ${link#"$sources/"} -> $(readlink "$link")"
+  [[ "$(realpath -m "$link")" == "$inside/"* ]] ||
+    outside+=" ${link#"$sources/"} -> $(readlink "$link")"
 done < <(find "$sources" -type l -print0)
 same "no symlink of the sources points outside them" "" "$outside"
 # Configured without git (an unpacked archive is no checkout) and without SOURCE_DATE_EPOCH,
