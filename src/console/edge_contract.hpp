@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/keys/key_tables.hpp"
 #include "console/palette.hpp"
@@ -25,9 +26,6 @@ struct ConsoleSetup {
   bool plainOutput = false;  // output is not a terminal that takes escape sequences
   bool plainInput = false;   // input is not a terminal: bytes are keys, with no timing
   bool utf8Input = true;     // a non-ASCII key arrives as one UTF-8 sequence
-  // Input gives key codes, not terminal bytes (a console of key events, as on Windows): each
-  // passes through the decoder as it is.
-  bool keyCodeInput = false;
   // Whose meaning the bytes have that terminals send differently (TERM tells).
   TerminalFamily terminalFamily = TerminalFamily::Emulator;
   // The colours at start as an attribute, for a console that can report them. A terminal
@@ -61,6 +59,10 @@ struct ConsoleIo {
   // For a console of cells: when set, each flush hands over the screen operations here instead
   // of their bytes to write. (Plain output, a stream of lines, has its text and no operations.)
   std::function<void(const ScreenOutput& output, const ColourMap& colours)> paint;
+  // For a console of key events (as on Windows): when set, the input is read here instead of
+  // through read. It waits without limit and appends the codes of at least one key to codes,
+  // made already: no terminal bytes are decoded. An input that fails for good does not return.
+  std::function<void(std::vector<std::uint8_t>& codes)> readCodes = {};
 };
 
 }  // namespace zsolve

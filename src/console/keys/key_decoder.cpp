@@ -297,10 +297,6 @@ void DecodeMouse(KeyDecoder& decoder) {
 }  // namespace
 
 void DecodeByte(KeyDecoder& decoder, unsigned char byte, std::vector<std::uint8_t>& codes) {
-  if (decoder.mode.keyCodes) {
-    codes.push_back(byte);
-    return;
-  }
   switch (decoder.phase) {
     case KeyDecoderPhase::Ground:
       DecodeGround(decoder, byte, codes);
@@ -340,10 +336,6 @@ void DecodeByte(KeyDecoder& decoder, unsigned char byte, std::vector<std::uint8_
 
 void DecodeBytes(KeyDecoder& decoder, const unsigned char* bytes, std::size_t count,
                  std::vector<std::uint8_t>& codes) {
-  if (decoder.mode.keyCodes) {
-    codes.insert(codes.end(), bytes, bytes + count);
-    return;
-  }
   for (std::size_t i = 0; i < count; ++i) {
     const unsigned char byte = bytes[i];
     if (decoder.phase != KeyDecoderPhase::Ground) {
