@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/keys/key_tables.hpp"
+#include "console/keys/terminal_sequences.hpp"
 #include "console/palette.hpp"
 #include "console/terminal_colours.hpp"
 

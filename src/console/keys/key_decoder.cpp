@@ -5,7 +5,8 @@
 // (ESC ] ... BEL or ESC \) are replies, never keys: they are consumed whole and dropped.
 #include "console/keys/key_decoder.hpp"
 
-#include "console/keys/key_tables.hpp"
+#include "console/keys/pc_keys.hpp"
+#include "console/keys/terminal_sequences.hpp"
 
 namespace zsolve {
 namespace {

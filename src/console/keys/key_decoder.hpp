@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/keys/key_tables.hpp"
+#include "console/keys/terminal_sequences.hpp"
 
 namespace zsolve {
 
