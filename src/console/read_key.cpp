@@ -17,12 +17,13 @@ bool HasCode(const Console& console) {
   return console.nextCode < console.codes.size();
 }
 
-// Reads bytes once and decodes what arrived; a wait that runs out completes a held sequence as
-// it stands (a lone ESC is the ESC key). Pipes and files have no timing: they are never timed.
-void DecodeInput(Console& console) {
+// Reads once and decodes what arrived; a wait that runs out completes a held sequence as it
+// stands (a lone ESC is the ESC key). Pipes and files have no timing: they are never timed.
+void FeedDecoder(Console& console) {
   const bool timed = IsAwaitingMore(console.decoder) && !console.setup.plainInput;
   unsigned char buffer[ReadCapacity];
   const int count = console.io.read(buffer, ReadCapacity, timed ? EscapeWaitMs : -1);
+  if (console.io.coloursReset && console.io.coloursReset()) ForgetSentAttribute(console);
   if (count > 0) {
     DecodeBytes(console.decoder, buffer, static_cast<std::size_t>(count), console.codes);
   } else if (count < 0) {
@@ -31,16 +32,6 @@ void DecodeInput(Console& console) {
   } else if (timed) {
     DecodeTimeout(console.decoder, console.codes);
   }
-}
-
-// A console of key events hands over codes made already; a terminal's bytes are decoded.
-void ReadInput(Console& console) {
-  if (console.io.readCodes) {
-    console.io.readCodes(console.codes);
-  } else {
-    DecodeInput(console);
-  }
-  if (console.io.coloursReset && console.io.coloursReset()) ForgetSentAttribute(console);
 }
 
 }  // namespace
@@ -56,7 +47,12 @@ std::uint8_t ReadKey(Console& console) {
       // caller ask again, and the program would spin on an input that has ended.
       std::abort();
     }
-    ReadInput(console);
+    // A console of key events hands over codes made already; a terminal's bytes are decoded.
+    if (console.io.readCodes) {
+      console.io.readCodes(console.codes);
+    } else {
+      FeedDecoder(console);
+    }
   }
   return console.codes[console.nextCode++];
 }

@@ -1,8 +1,8 @@
 // The key decoder's state machine: bytes in, key codes out. Escape sequences are read by the
 // ECMA-48 grammar (parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, a final byte
 // 0x40-0x7E), so one that no table knows is still consumed whole, as one extended key; what a
-// complete sequence means is for the tables (key_tables.cpp) to say. Operating system commands
-// (ESC ] ... BEL or ESC \) are replies, never keys: they are consumed whole and dropped.
+// complete sequence means is for the tables (terminal_sequences.cpp) to say. Operating system
+// commands (ESC ] ... BEL or ESC \) are replies, never keys: they are consumed whole and dropped.
 #include "console/keys/key_decoder.hpp"
 
 #include "console/keys/pc_keys.hpp"
