@@ -1,8 +1,7 @@
 // The cursor model, and the screen operations that keep a screen in step with it. A run of
 // printable text costs one scan and one append; the model is consulted only where a line ends.
-// On a terminal the operations become SGR for colours, CUP and ED to clear, CUU and CUF to go
-// back over a wrap, and otherwise CR, LF, BS and printable ASCII; in plain mode only text, CR,
-// LF and BS arise.
+// On a terminal the operations become the escapes listed in terminal_escapes.hpp, and otherwise
+// CR, LF, BS and printable ASCII; in plain mode only text, CR, LF and BS arise.
 #include "console/screen_writer.hpp"
 
 #include <algorithm>
