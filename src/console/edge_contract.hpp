@@ -62,6 +62,7 @@ struct ConsoleIo {
   // For a console of key events (as on Windows): when set, the input is read here instead of
   // through read. It waits without limit and appends the codes of at least one key to codes,
   // made already: no terminal bytes are decoded. An input that fails for good does not return.
+  // (Defaulted, so that the edges that read bytes can leave it out.)
   std::function<void(std::vector<std::uint8_t>& codes)> readCodes = {};
 };
 
