@@ -4,7 +4,8 @@
 #  - lintian finds no error and no warning in the .deb, rpmlint none in the .rpm (with the
 #    settings and filters of packaging/rpmlint.toml), mandoc -Tlint nothing in the manual page;
 #  - the .rpm holds the files of the .deb, byte for byte, but the Debian ones (copyright,
-#    changelog, lintian override), and its changelog is CHANGELOG.md's; both name the version
+#    changelog, lintian override), its changelog is CHANGELOG.md's, and erased it leaves no
+#    folder behind that the system does not own; both name the version
 #    of project(VERSION) in the CMakeLists.txt beside this script; the packaged zsolve prints it;
 #  - the .deb names the sources of what is linked in (Static-Built-Using), and every package
 #    holds the third-party notices of the sources, which packaging/third-party-notices.sh writes;
@@ -116,6 +117,17 @@ if diff -r -x copyright -x changelog.gz -x lintian "$scratch/deb" "$scratch/rpm"
 else
   fail "the .rpm's files are the .deb's, byte for byte"
   diff -r -x copyright -x changelog.gz -x lintian "$scratch/deb" "$scratch/rpm" | head -n 5
+fi
+# Installed into an empty root and erased, the .rpm leaves no file and no folder of its own.
+rpm_root="$scratch/rpm-root"
+mkdir -p "$rpm_root"
+if rpm --root "$rpm_root" -i --nodeps "$dir/$rpm" 2>/dev/null && [ -x "$rpm_root/usr/bin/zsolve" ] &&
+  rpm --root "$rpm_root" -e zsolve 2>/dev/null; then
+  same "the .rpm, installed and erased, leaves only the system's folders" \
+    "$(printf '%s\n' usr usr/bin usr/share usr/share/doc usr/share/man usr/share/man/man1)" \
+    "$(cd "$rpm_root" && find usr | sort)"
+else
+  fail "the .rpm installs and erases in an empty root"
 fi
 rpm_changelog=$(rpm -qp --changelog "$dir/$rpm" 2>/dev/null)
 if [[ "$(sed -n 1p <<<"$rpm_changelog")" == "* "*" - $version-1" ]] &&
