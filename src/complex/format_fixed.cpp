@@ -164,10 +164,10 @@ Written WriteFixed(char* out, double x, int decimals) {
   return {WriteLayout(out, parts.s, decimals), true};
 }
 
-Head WriteTrimmedFixed(char* out, double x) {
+char* WriteTrimmedFixed(char* out, double x) {
   const Written text = WriteFixed(out, x, FixedDecimals);
-  if (!text.fixed) return {text.end, 0};
-  return {out + TrimmedLength(std::string_view(out, static_cast<std::size_t>(text.end - out))), 0};
+  if (!text.fixed) return text.end;
+  return out + TrimmedLength(std::string_view(out, static_cast<std::size_t>(text.end - out)));
 }
 
 std::string FormatFixed(double x, int decimals) {

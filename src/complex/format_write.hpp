@@ -1,13 +1,11 @@
 // The writers FormatFixed and FormatComplex share: each fills a caller's buffer and returns
-// the end of what it wrote; a component's long run of zeros is left to the caller, who writes
-// it once where the text finally goes.
+// the end of what it wrote.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
 #include <string_view>
 
-#include "base/short_copy.hpp"
 #include "complex/format_digits.hpp"
 
 namespace zsolve {
@@ -20,19 +18,11 @@ struct Written {
   bool fixed;  // false for the exponent form and for "inf", "-inf", "nan"
 };
 
-// A component's text as its writer leaves it: the characters up to `end`, which are never more
-// than a few dozen, and then `zeros` more '0's that the caller writes where the text finally
-// goes, so that the long run of a huge value is written once.
-struct Head {
-  char* end;
-  int zeros;
-};
-
 // The text of FormatFixed.
 Written WriteFixed(char* out, double x, int decimals);
 // The text of TrimFixed(FormatFixed(x, FixedDecimals)), or the exponent form that stands in for
 // a fixed text too long.
-Head WriteTrimmedFixed(char* out, double x);
+char* WriteTrimmedFixed(char* out, double x);
 // `count` '0's, none when count <= 0.
 char* WriteZeros(char* out, int count);
 // The first digit of s, "." and the others when there are any, "e+" or "e-" and the exponent
