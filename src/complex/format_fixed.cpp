@@ -12,9 +12,7 @@
 
 namespace zsolve {
 
-// Out of line, so that the call goes to the C library's memset: inlined where the count is
-// known to be small, memset becomes rep stos, whose start-up alone costs more than the run.
-[[gnu::noinline]] char* WriteZeros(char* out, int count) {
+char* WriteZeros(char* out, int count) {
   if (count <= 0) return out;
   std::memset(out, '0', static_cast<std::size_t>(count));
   return out + count;
