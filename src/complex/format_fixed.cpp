@@ -70,19 +70,7 @@ void RoundAtLastDecimal(Digits& s, double magnitude, int decimals) {
 
 char* WriteDigits(char* out, const char* digits, int count) {
   if (count <= 0) return out;
-  const auto n = static_cast<std::size_t>(count);
-  // Copies of a fixed size, overlapping where they meet, for the at most 17 digits of S; a
-  // call for longer texts.
-  if (n >= 8 && n <= SignificantDigits) {
-    std::memcpy(out, digits, 8);
-    if (n > 16) std::memcpy(out + 8, digits + 8, 8);
-    std::memcpy(out + n - 8, digits + n - 8, 8);
-  } else if (n >= 4 && n < 8) {
-    std::memcpy(out, digits, 4);
-    std::memcpy(out + n - 4, digits + n - 4, 4);
-  } else {
-    std::memcpy(out, digits, n);
-  }
+  std::memcpy(out, digits, static_cast<std::size_t>(count));
   return out + count;
 }
 
