@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "complex/double_text.hpp"
 #include "complex/format.hpp"
 #include "complex/format_write.hpp"
 
@@ -98,24 +97,6 @@ char* Assemble(char* out, Component re, Component im) {
   return out;
 }
 
-// A Wide as the solver leaves it, a double's mantissa with an exponent of the normal range (or
-// a zero), is a double: the mantissa times a power of two that a double holds, exactly, as
-// NearDouble would give it.
-bool IsPlainDouble(Wide w, double& x) {
-  if (w.mantissa == 0.0) {
-    x = w.mantissa;
-    return true;
-  }
-  const double m = std::fabs(w.mantissa);
-  if (!(m >= 0.5 && m < 1.0) || w.exponent < -1021 || w.exponent > MaxDoubleExponent) {
-    return false;
-  }
-  // 2^(exponent - 1) from its bits; the mantissa doubled lies in [1, 2).
-  const auto power = DoubleOfBits(static_cast<std::uint64_t>(w.exponent - 1 + 1023) << 52);
-  x = (w.mantissa * 2.0) * power;
-  return true;
-}
-
 }  // namespace
 
 char* WriteComplex(char* out, Complex z) {
@@ -123,11 +104,6 @@ char* WriteComplex(char* out, Complex z) {
 }
 
 char* WriteComplex(char* out, const WideComplex& z) {
-  double re = 0.0;
-  double im = 0.0;
-  if (IsPlainDouble(z.re, re) && IsPlainDouble(z.im, im)) {
-    return Assemble(out, re, im);
-  }
   const Wide wideRe = NormalizedAndClamped(z.re);
   const Wide wideIm = NormalizedAndClamped(z.im);
   if (!IsHuge(wideRe) && !IsHuge(wideIm)) {
