@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "complex/format.hpp"
+#include "complex/format_complex.hpp"
 #include "timed_in_turn.hpp"
 
 namespace {

@@ -1,13 +1,13 @@
 // The display text of z: real part, then the signed imaginary part with a trailing "i", each
 // left out below ZeroThreshold; huge parts of a WideComplex use the exponent form.
+#include "complex/format_complex.hpp"
+
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
-#include <string>
 
-#include "complex/format.hpp"
-#include "complex/format_write.hpp"
+#include "complex/format_fixed.hpp"
+#include "complex/format_wide.hpp"
 
 namespace zsolve {
 

@@ -1,24 +1,23 @@
 // Fixed-point text of a double, rounded first to 17 significant digits and then at the last
 // decimal, with the exponent form as the fallback for magnitudes too long to write in full.
+#include "complex/format_fixed.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
-#include <string>
-#include <string_view>
-
-#include "complex/format.hpp"
-#include "complex/format_write.hpp"
 
 namespace zsolve {
 
+namespace {
+
+// `count` '0's, none when count <= 0.
 char* WriteZeros(char* out, int count) {
   if (count <= 0) return out;
   std::memset(out, '0', static_cast<std::size_t>(count));
   return out + count;
 }
-
-namespace {
 
 // The "-" of a negative value. Signs come in no order a branch could learn, so the character is
 // always stored and only counted when it belongs.
@@ -118,6 +117,20 @@ FixedParts RoundedParts(double x, int decimals) {
   return parts;
 }
 
+// The length of s without its trailing zeros and then one trailing point.
+std::size_t TrimmedLength(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && s[n - 1] == '0') --n;
+  if (n > 0 && s[n - 1] == '.') --n;
+  return n;
+}
+
+// The text of FormatFixed; `fixed` is false for the exponent form and for "inf", "-inf", "nan".
+struct FixedText {
+  char* end;
+  bool fixed;
+};
+
 }  // namespace
 
 char* WriteNonFinite(char* out, double x) {
@@ -140,7 +153,9 @@ char* WriteExponentForm(char* out, bool negative, const Digits& s) {
   return std::to_chars(out, out + 16, exponent < 0 ? -exponent : exponent).ptr;
 }
 
-Written WriteFixed(char* out, double x, int decimals) {
+namespace {
+
+FixedText WriteFixed(char* out, double x, int decimals) {
   if (!std::isfinite(x)) return {WriteNonFinite(out, x), false};
   // More decimals than this cannot fit anyway; the clamp keeps the arithmetic below small.
   decimals = std::clamp(decimals, 0, MaxFixedLength);
@@ -150,22 +165,17 @@ Written WriteFixed(char* out, double x, int decimals) {
   return {WriteLayout(out, parts.s, decimals), true};
 }
 
+}  // namespace
+
 char* WriteTrimmedFixed(char* out, double x) {
-  const Written text = WriteFixed(out, x, FixedDecimals);
+  const FixedText text = WriteFixed(out, x, FixedDecimals);
   if (!text.fixed) return text.end;
   return out + TrimmedLength(std::string_view(out, static_cast<std::size_t>(text.end - out)));
 }
 
 std::string FormatFixed(double x, int decimals) {
-  char text[MaxComponentLength];
+  char text[MaxFixedLength];
   return std::string(text, WriteFixed(text, x, decimals).end);
-}
-
-std::size_t TrimmedLength(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && s[n - 1] == '0') --n;
-  if (n > 0 && s[n - 1] == '.') --n;
-  return n;
 }
 
 std::string TrimFixed(std::string_view s) {

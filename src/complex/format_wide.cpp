@@ -1,4 +1,6 @@
 // S of a Wide beyond the double range: its integer value is expanded exactly in base 10^9.
+#include "complex/format_wide.hpp"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -6,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "complex/format_digits.hpp"
+#include "complex/format_complex.hpp"
 
 namespace zsolve {
 

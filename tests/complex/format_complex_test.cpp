@@ -4,7 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "complex/format.hpp"
+#include "complex/format_complex.hpp"
+#include "complex/format_fixed.hpp"
 
 namespace zsolve {
 namespace {

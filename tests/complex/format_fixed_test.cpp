@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "complex/format.hpp"
+#include "complex/format_fixed.hpp"
 
 namespace zsolve {
 namespace {
