@@ -24,6 +24,9 @@ struct Digits {
 // with the exponent one larger.
 void RoundUpAt(Digits& s, int length);
 
+// Leaves the zeros at the end of s out of its length.
+void DropTrailingZeros(Digits& s);
+
 // S of a finite positive double, without the zeros at its end.
 Digits DigitsOfDouble(double magnitude);
 

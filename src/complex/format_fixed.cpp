@@ -139,8 +139,7 @@ char* WriteNonFinite(char* out, double x) {
 }
 
 char* WriteExponentForm(char* out, bool negative, const Digits& s) {
-  int length = s.length;
-  while (length > 1 && s.digit[length - 1] == '0') --length;
+  const int length = s.length;
   out = WriteSign(out, negative);
   *out++ = length > 0 ? s.digit[0] : '0';
   if (length > 1) {

@@ -24,8 +24,9 @@ std::string TrimFixed(std::string_view s);
 // The text of TrimFixed(FormatFixed(x, FixedDecimals)) written at out, which has room for
 // MaxFixedLength characters; the exponent form is left as it is.
 char* WriteTrimmedFixed(char* out, double x);
-// The first digit of s, "." and the others when there are any, "e+" or "e-" and the exponent
-// of the leading digit without leading zeros; "-" first when negative.
+// The first digit of s (an S without the zeros at its end), "." and the others when there are any,
+// "e+" or "e-" and the exponent of the leading digit without leading zeros; "-" first when
+// negative.
 char* WriteExponentForm(char* out, bool negative, const Digits& s);
 char* WriteNonFinite(char* out, double x);
 

@@ -78,7 +78,7 @@ Digits DigitsOfWide(Wide magnitude) {
   const char first = text[SignificantDigits];
   const bool oddLast = (text[SignificantDigits - 1] - '0') % 2 == 1;
   if (first > '5' || (first == '5' && (laterNonZero || oddLast))) RoundUpAt(s, SignificantDigits);
-  while (s.digit[s.length - 1] == '0') --s.length;
+  DropTrailingZeros(s);
   return s;
 }
 
