@@ -31,11 +31,13 @@ void DropTrailingZeros(Digits& s) {
 
 namespace {
 
-// Reads the exponent of a scientific text such as "1.2500000000000000e-07".
+// Reads the exponent of a scientific text such as "1.2500000000000000e-07". A double's has two
+// digits or three, told by the length and read without a loop, whose end no branch could learn.
 int ScientificExponent(const char* e, const char* end) {
   const bool negative = e[1] == '-';
-  int value = 0;
-  for (const char* p = e + 2; p < end; ++p) value = value * 10 + (*p - '0');
+  const bool three = end - e == 5;
+  const int firstTwo = (e[2] - '0') * 10 + (e[3] - '0');
+  const int value = three ? firstTwo * 10 + (e[4] - '0') : firstTwo;
   return negative ? -value : value;
 }
 
