@@ -82,6 +82,14 @@ bool RunWithInput(const std::vector<std::string>& argv, const std::string& input
   return true;
 }
 
+// The driver as shell text. With ZSOLVE_TEST_PRELOAD naming a library (see macos_poll_shim.cpp),
+// it is started with that library preloaded. The build tree's paths hold no blank or quote.
+std::string Driver() {
+  const char* preload = std::getenv("ZSOLVE_TEST_PRELOAD");
+  if (preload == nullptr || *preload == '\0') return CONSOLE_DRIVER;
+  return std::string("env LD_PRELOAD=") + preload + " " + CONSOLE_DRIVER;
+}
+
 bool TmuxMissing() {
   Finished found;
   return !RunWithInput({"tmux", "-V"}, "", found) || !WIFEXITED(found.status) ||
@@ -190,7 +198,7 @@ class TmuxPane : public ::testing::Test {
   // ends by a signal or stops, which would hide a console that failed to. The sh keeps running
   // on Ctrl+\ (its trap is a handler, not an ignore, so the driver still gets the default).
   void StartDriver(const std::string& prefix = "") {
-    Type("sh -c 'trap : QUIT; stty -g > before; " + prefix + CONSOLE_DRIVER +
+    Type("sh -c 'trap : QUIT; stty -g > before; " + prefix + Driver() +
          " pid; echo $? > status; stty -g > after'");
     WaitForDriver();
   }
@@ -330,7 +338,7 @@ TEST_F(TmuxPane, StopGivesTheTerminalBackAndContinueTakesItAgain) {
 TEST_F(TmuxPane, RawModeIsBackAfterFg) {
   Type("stty -g > before");
   ASSERT_TRUE(WaitForFile("before"));
-  Type(std::string(CONSOLE_DRIVER) + " pid");
+  Type(Driver() + " pid");
   WaitForDriver();
   kill(pid_, SIGTSTP);
   ASSERT_TRUE(WaitFor("Stopped")) << Screen();
