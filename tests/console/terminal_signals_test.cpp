@@ -35,19 +35,17 @@ milliseconds Since(Clock::time_point start) {
   return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
 }
 
-// The text without its changes of colour: a driver that has been continued sends its colours
-// again before it next draws.
-std::string WithoutColours(std::string_view text) {
+// The text without its control sequences (CSI): a driver that has been continued sends its
+// colours again before it next draws.
+std::string WithoutControlSequences(std::string_view text) {
   std::string plain;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.compare(i, 2, "\x1b[") == 0) {
-      const std::size_t end = text.find('m', i);
-      if (end != std::string_view::npos) {
-        i = end;
-        continue;
-      }
+    if (text.compare(i, 2, "\x1b[") != 0) {
+      plain += text[i];
+      continue;
     }
-    plain += text[i];
+    i += 2;
+    while (i < text.size() && (text[i] < '@' || text[i] > '~')) ++i;  // up to the final byte
   }
   return plain;
 }
@@ -65,10 +63,11 @@ void PrintTo(const StormCase& c, std::ostream* out) {
 
 class TimedWait : public testing::PtyTerminal, public ::testing::WithParamInterface<StormCase> {
  protected:
-  // Signals until the output, colours aside, holds the text; how long that took.
+  // Signals until the output, control sequences aside, holds the text; how long that took.
   milliseconds StormUntil(int signal, std::string_view text) {
     const Clock::time_point start = Clock::now();
-    while (WithoutColours(Output()).find(text) == std::string::npos && Since(start) < StormLength) {
+    while (WithoutControlSequences(Output()).find(text) == std::string::npos &&
+           Since(start) < StormLength) {
       if (signal != 0) kill(Pid(), signal);
       if (!ReadFor(StormGap)) break;
     }
@@ -94,7 +93,7 @@ TEST_P(TimedWait, EndsWithinItsTimeWhateverSignalsCome) {
     took = StormUntil(c.signal, "driver ready");
   }
   RecordProperty("wait_ms", static_cast<int>(took.count()));
-  EXPECT_LT(took, c.wait + Margin) << WithoutColours(Output());
+  EXPECT_LT(took, c.wait + Margin) << WithoutControlSequences(Output());
   Type("5\r");
   ASSERT_TRUE(WaitFor("[5]")) << Output();
 }

@@ -1,7 +1,10 @@
 // Raw mode: the terminal's settings taken at start and given back at every end, and taken
 // again after a stop.
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "console/posix/terminal_edge.hpp"
 
@@ -14,15 +17,32 @@ constexpr char ResetColours[] = "\x1b[0m";
 
 volatile sig_atomic_t continued = 0;  // stopped and continued since the last read
 
+// Async-signal-safe: the bytes go only as far as the terminal takes them at once. The
+// descriptor is shared with whoever else has the terminal open, so it is non-blocking for
+// this one write alone. Waiting for room instead (select, then a blocking write) could still
+// block: a terminal may report room for fewer bytes than are written.
+void WriteNowOrNever(int fd, const char* bytes, std::size_t size) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return;
+  while (write(fd, bytes, size) < 0 && errno == EINTR) {
+  }
+  fcntl(fd, F_SETFL, flags);
+}
+
 }  // namespace
 
 TerminalEdge edge;
 volatile sig_atomic_t givenBack = 0;
 
-// Async-signal-safe: tcsetattr and write only. An output that cannot take the reset any more
-// has nothing left to show.
-void GiveTerminalBack() {
-  if (edge.sendsEscapes) WriteAll(STDOUT_FILENO, ResetColours, sizeof ResetColours - 1);
+// Async-signal-safe with NowOrNever: write, fcntl and tcsetattr only. An output that cannot
+// take the reset any more has nothing left to show. TCSANOW: the settings are back at once,
+// without waiting for the output to drain.
+void GiveTerminalBack(ResetWrite write) {
+  if (edge.sendsEscapes && write == ResetWrite::Waiting) {
+    WriteAll(STDOUT_FILENO, ResetColours, sizeof ResetColours - 1);
+  } else if (edge.sendsEscapes) {
+    WriteNowOrNever(STDOUT_FILENO, ResetColours, sizeof ResetColours - 1);
+  }
   if (edge.rawTaken) tcsetattr(STDIN_FILENO, TCSANOW, &edge.found);
 }
 
@@ -33,10 +53,10 @@ void TakeTerminalAgain() {
   continued = 1;
 }
 
-void GiveTerminalBackOnce() {
+void GiveTerminalBackOnce(ResetWrite write) {
   if (givenBack) return;
   givenBack = 1;
-  GiveTerminalBack();
+  GiveTerminalBack(write);
 }
 
 // Keys arrive at once and unechoed; Ctrl+c and Ctrl+z are keys (3 and 26). Ctrl+\ stays the
