@@ -404,8 +404,8 @@ TEST(FormatReference, HugeWideValuesMatchLongDouble) {
     const int exponent = 1025 + static_cast<int>(random() % (MaxShownExponent - 1025));
     // printf: libc++'s to_chars takes a long double as a double.
     char text[64];
-    std::snprintf(text, sizeof text, "%.16Le",
-                  std::ldexp(static_cast<long double>(mantissa), exponent));
+    static_cast<void>(std::snprintf(text, sizeof text, "%.16Le",
+                                    std::ldexp(static_cast<long double>(mantissa), exponent)));
     std::string expected(text);
     const std::size_t mark = expected.find('e');
     std::size_t last = mark;

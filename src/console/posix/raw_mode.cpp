@@ -73,6 +73,9 @@ termios RawSettings(termios settings, bool plainOutput) {
   const cc_t disabled = static_cast<cc_t>(fpathconf(STDIN_FILENO, _PC_VDISABLE));
   settings.c_cc[VINTR] = disabled;
   settings.c_cc[VSUSP] = disabled;
+#if defined(VDSUSP)
+  settings.c_cc[VDSUSP] = disabled;  // the BSDs' delayed stop, Ctrl+Y, which clears an entry
+#endif
   settings.c_cc[VQUIT] = 28;  // Ctrl+backslash
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
