@@ -56,7 +56,10 @@ bool RunWithInput(const std::vector<std::string>& argv, const std::string& input
   close(in[0]);
   close(out[1]);
   signal(SIGPIPE, SIG_IGN);
-  if (!input.empty() && write(in[1], input.data(), input.size()) < 0) return false;
+  // A program whose input is redirected from elsewhere may have closed the pipe already.
+  if (!input.empty() && write(in[1], input.data(), input.size()) < 0 && errno != EPIPE) {
+    return false;
+  }
   close(in[1]);
   fcntl(out[0], F_SETFL, O_NONBLOCK);
   const auto deadline = steady_clock::now() + Patience;
