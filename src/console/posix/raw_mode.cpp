@@ -5,15 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 #include "console/posix/terminal_edge.hpp"
+#include "console/terminal_escapes.hpp"
 
 namespace zsolve::posix_edge {
 
 namespace {
-
-// Written when the terminal is given back: the terminal's own colours, nothing visible.
-constexpr char ResetColours[] = "\x1b[0m";
 
 volatile sig_atomic_t continued = 0;  // stopped and continued since the last read
 
@@ -38,10 +37,11 @@ volatile sig_atomic_t givenBack = 0;
 // take the reset any more has nothing left to show. TCSANOW: the settings are back at once,
 // without waiting for the output to drain.
 void GiveTerminalBack(ResetWrite write) {
+  const std::string_view reset = ResetColoursEscape;
   if (edge.sendsEscapes && write == ResetWrite::Waiting) {
-    WriteAll(STDOUT_FILENO, ResetColours, sizeof ResetColours - 1);
+    WriteAll(STDOUT_FILENO, reset.data(), reset.size());
   } else if (edge.sendsEscapes) {
-    WriteNowOrNever(STDOUT_FILENO, ResetColours, sizeof ResetColours - 1);
+    WriteNowOrNever(STDOUT_FILENO, reset.data(), reset.size());
   }
   if (edge.rawTaken) tcsetattr(STDIN_FILENO, TCSANOW, &edge.found);
 }
