@@ -16,10 +16,11 @@ namespace {
 
 volatile sig_atomic_t continued = 0;  // stopped and continued since the last read
 
-// Async-signal-safe: the bytes go only as far as the terminal takes them at once. The
-// descriptor is shared with whoever else has the terminal open, so it is non-blocking for
-// this one write alone. Waiting for room instead (select, then a blocking write) could still
-// block: a terminal may report room for fewer bytes than are written.
+// Async-signal-safe: the bytes go only as far as the terminal takes them at once: all of them
+// while it reads, none once its buffer is full (a buffer a few bytes short of full takes part).
+// The descriptor is shared with whoever else has the terminal open, so it is non-blocking for
+// this one write alone. A select() for room, then a blocking write, could still block: a
+// terminal reports room for one byte as room.
 void WriteNowOrNever(int fd, const char* bytes, std::size_t size) {
   const int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return;
