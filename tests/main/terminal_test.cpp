@@ -193,6 +193,7 @@ class TerminalTest : public ::testing::Test {
   // starts, so that its first clear shows. The terminal's settings are read before and after
   // the run ("stty -g"), by a shell without job control, which puts nothing back itself.
   // `input`, when given, is piped to the program instead of the terminal's keys.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a call with an environment names both
   void Start(const std::string& input = "", const std::string& environment = "") {
     NewSocket();
     const std::string command = environment + " " + ShellQuote(ZSOLVE_PROGRAM);
@@ -204,6 +205,7 @@ class TerminalTest : public ::testing::Test {
   }
 
   // `program`, shell text, run by `shell` between the readings of the settings; after NewSocket.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the shell, then what it runs
   void StartJob(const std::string& shell, const std::string& program) {
     // The break key signals the whole job: the sh lives on through it with a trap (a handler,
     // not an ignore, so the program still gets the signal's default).
