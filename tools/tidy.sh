@@ -3,7 +3,8 @@
 # when none is given) that the build compiles; prints each finding once and fails when there is
 # any. The build may be a cross build, such as mingw-w64's (build-win) or emscripten's
 # (build-web): clang-tidy then parses for that target, with that compiler's own headers.
-# Usage: tools/tidy.sh [folder|file...]    BUILD_DIR: the build tree to read (build); JOBS: 2
+# Usage: tools/tidy.sh [folder|file...]    BUILD_DIR: the build tree to read (build); JOBS: 2;
+#        TIDY_DEEP=1: the static analyzer's deep mode outside src/ too
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -56,12 +57,22 @@ elif [[ "$(basename "$compiler")" == *-*-g++* ]]; then
 fi
 
 # One clang-tidy per file: several files in one run confuse clang-tidy 14's header handling.
+# Outside src/ the static analyzer runs shallow (TIDY_DEEP=1: deep everywhere): it still follows
+# every path of a function, but not calls deep into GoogleTest's and Benchmark's templates, which
+# cost more than half of the time there.
+deep_under=$PWD/src
+[ "${TIDY_DEEP:-}" != 1 ] || deep_under=
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 printf '%s\n' "${files[@]}" |
-  xargs -P "$jobs" -I{} sh -c 'file=$1 build=$2 logs=$3; shift 3
+  xargs -P "$jobs" -I{} sh -c 'file=$1 build=$2 logs=$3 deep_under=$4; shift 4
+    case $file in
+      "$deep_under"/*) ;;
+      *) set -- "$@" --extra-arg=-Xclang --extra-arg=-analyzer-config --extra-arg=-Xclang \
+           --extra-arg=mode=shallow ;;
+    esac
     clang-tidy -p "$build" --quiet "$@" "$file" >"$logs/$(echo "$file" | tr / _).log" 2>&1 || true' \
-    tidy {} "$build" "$logs" "${extra[@]}"
+    tidy {} "$build" "$logs" "$deep_under" "${extra[@]}"
 
 # Each finding with the notes that explain it, once: a header's finding comes from every file
 # that includes it.
