@@ -5,8 +5,8 @@
 #include "console/screen_writer.hpp"
 
 #include <algorithm>
+#include <cstring>
 
-#include "base/short_copy.hpp"
 #include "console/printable_run.hpp"
 
 namespace zsolve {
@@ -81,7 +81,7 @@ std::uint32_t TakeText(ScreenOutput& output, std::size_t count) {
                                               std::size_t count) {
   ScreenOutput& output = console.output;
   const std::uint32_t start = TakeText(output, count);
-  CopyShort(output.text.data() + start, cells, count);
+  std::memcpy(output.text.data() + start, cells, count);
   const auto length = static_cast<std::uint32_t>(count);
   if (output.opCount > 0) {
     ScreenOp& last = output.ops[output.opCount - 1];
@@ -136,7 +136,7 @@ std::uint32_t TakeText(ScreenOutput& output, std::size_t count) {
   }
   ScreenOutput& output = console.output;
   const std::uint32_t start = TakeText(output, count);
-  CopyShort(output.text.data() + start, cells, count);
+  std::memcpy(output.text.data() + start, cells, count);
   console.column += static_cast<int>(count);
 }
 
@@ -196,7 +196,7 @@ void DrawLine(Console& console, std::string_view text) {
   // Plain output: the text and its line feed in one piece.
   ScreenOutput& output = console.output;
   const std::uint32_t start = TakeText(output, count + 1);
-  CopyShort(output.text.data() + start, p, count);
+  std::memcpy(output.text.data() + start, p, count);
   output.text[start + count] = '\n';
   console.column = 1;
 }
