@@ -26,8 +26,9 @@ using namespace zsolve;
 void WritePid(const char* path) {
   std::FILE* file = std::fopen(path, "w");
   if (file == nullptr) return;
-  std::fprintf(file, "%d\n", static_cast<int>(getpid()));
-  std::fclose(file);
+  // A pid that cannot be written leaves the test waiting for it, which then fails.
+  static_cast<void>(std::fprintf(file, "%d\n", static_cast<int>(getpid())));
+  static_cast<void>(std::fclose(file));
 }
 
 // Light grey is the terminal's own foreground: green, last, is a colour left in force.
@@ -72,7 +73,7 @@ void RunCommand(Console& console, const std::string& command) {
       FlushOutput(console);
     }
   }
-  if (command == "segv") raise(SIGSEGV);
+  if (command == "segv") static_cast<void>(raise(SIGSEGV));  // the test sees whether it ended so
   if (command == "abort") std::abort();
 }
 

@@ -78,7 +78,7 @@ TEST_F(SmallTerminal, ScrollingBringsBlankLinesInTheCurrentAttribute) {
 }
 
 TEST_F(SmallTerminal, LastCellOfTheAreaScrollsAtOnce) {
-  WriteText(console, std::string(Width * Height, 'x'));
+  WriteText(console, std::string(static_cast<std::size_t>(Width) * Height, 'x'));
   Flush();
   EXPECT_EQ(RowText(terminal.screen, 2), std::string(Width, 'x'));
   EXPECT_EQ(RowText(terminal.screen, 3), "");
@@ -210,10 +210,8 @@ TEST(PlainOutput, EveryByteAtEveryPlaceOfARunIsTakenByItsRule) {
         for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('A' + i % 26);
         text[place] = static_cast<char>(byte);
         std::string expected = text;
-        if (byte == 7) {
-          expected.erase(place, 1);
-        } else if (byte == 8 && place == 0) {
-          expected.erase(place, 1);  // a BS in column 1 stays there
+        if (byte == 7 || (byte == 8 && place == 0)) {
+          expected.erase(place, 1);  // BEL is not shown, and a BS in column 1 stays there
         } else if (!(byte >= 32 && byte < 127) && byte != 8 && byte != 10 && byte != 13) {
           expected[place] = '?';
         }

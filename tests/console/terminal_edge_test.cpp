@@ -48,6 +48,7 @@ bool RunWithInput(const std::vector<std::string>& argv, const std::string& input
     close(in[0]), close(in[1]), close(out[0]), close(out[1]);
     for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     execvp(args[0], args.data());
@@ -55,7 +56,7 @@ bool RunWithInput(const std::vector<std::string>& argv, const std::string& input
   }
   close(in[0]);
   close(out[1]);
-  signal(SIGPIPE, SIG_IGN);
+  static_cast<void>(signal(SIGPIPE, SIG_IGN));  // it cannot fail for SIGPIPE
   // A program whose input is redirected from elsewhere may have closed the pipe already.
   if (!input.empty() && write(in[1], input.data(), input.size()) < 0 && errno != EPIPE) {
     return false;

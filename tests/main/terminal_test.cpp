@@ -201,6 +201,7 @@ class TerminalTest : public ::testing::Test {
   // starts, so that its first clear shows. The terminal's settings are read before and after
   // the run ("stty -g"), by a shell without job control, which puts nothing back itself.
   // `input`, when given, is piped to the program instead of the terminal's keys.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a call with an environment names both
   void Start(const std::string& input = "", const std::string& environment = "") {
     NewSocket();
     const std::string command = environment + " " + ProgramCommand();
@@ -212,6 +213,7 @@ class TerminalTest : public ::testing::Test {
   }
 
   // `program`, shell text, run by `shell` between the readings of the settings; after NewSocket.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the shell, then what it runs
   void StartJob(const std::string& shell, const std::string& program) {
     // The break key signals the whole job: the sh lives on through it with a trap (a handler,
     // not an ignore, so the program still gets the signal's default).
@@ -359,16 +361,18 @@ class TerminalTest : public ::testing::Test {
     return false;
   }
 
-  // The screen has settled: the same text twice, some time apart.
-  std::string SettledText() {
-    std::string last = Capture();
-    for (int tries = 0; tries < 40; ++tries) {
-      Sleep(100);
-      std::string now = Capture();
-      if (now == last) return now;
-      last = now;
+  // The cursor has moved from `at`: the first effect of whatever is typed there.
+  bool WaitForCursorToLeave(std::pair<int, int> at) {
+    for (int tries = 0; tries < 400; ++tries) {
+      if (Cursor() != at) return true;
+      Sleep(25);
     }
-    return last;
+    return false;
+  }
+
+  // The closing prompt, the last thing written for an equation, is on the screen in full.
+  bool WaitForClosingPrompt() {
+    return WaitForText(ClosingPrompt.substr(0, ClosingPrompt.size() - 1));
   }
 
   std::optional<int> ExitStatus(int waitMs = 10000) {
@@ -528,8 +532,8 @@ TEST_F(TerminalTest, EditingKeysTypedIntoAnEntry) {
     }
     Keys({"Enter"});
     Enter({"0"});
-    ASSERT_TRUE(WaitForText("The equation has")) << Capture();
-    const std::string text = SettledText();
+    ASSERT_TRUE(WaitForClosingPrompt()) << Capture();
+    const std::string text = Capture();
     EXPECT_NE(text.find(std::string(c.shown) + "\n  m2 ? 0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("a unique solution: z = " + std::string(c.z) + "\n"), std::string::npos)
         << text;
@@ -548,7 +552,8 @@ TEST_F(TerminalTest, CtrlCInAnEntryIsACharacterNotAnInterrupt) {
 
 TEST_F(TerminalTest, AnyKeyButEscAtTheClosingPromptStartsANewEquation) {
   // If a key's second code leaked, it would be typed into m1 ("K" after Left) and the entry
-  // below would be refused or changed.
+  // below would be refused or changed. A leaked code is read before the sentinel "2" typed
+  // after the key, so the first change on the screen is the leak's, if there is one.
   const std::vector<std::string> keys[] = {{"Left"},  {"F1"},    {"M-a"},    {"C-c"}, {"Up"},
                                            {"Home"},  {"End"},   {"BTab"},   {"DC"},  {"-l", "x"},
                                            {"Enter"}, {"Space"}, {"C-Left"}, {"M-F4"}};
@@ -563,10 +568,11 @@ TEST_F(TerminalTest, AnyKeyButEscAtTheClosingPromptStartsANewEquation) {
       Sleep(25);
     }
     ASSERT_TRUE(WaitForText("  m1 ?")) << Capture();
-    Sleep(150);  // a leaked code would be echoed by now
-    EXPECT_EQ(Runs(Screen().at(7)), InGrey("  m1 ?"));
-    EXPECT_EQ(Cursor(), std::make_pair(7, 7));
-    Enter({"2", "1", "-4", "0"});
+    Literal("2");
+    ASSERT_TRUE(WaitForCursorToLeave({7, 7})) << Capture();
+    EXPECT_EQ(Runs(Screen().at(7)), InGrey("  m1 ? 2"));
+    EXPECT_EQ(Cursor(), std::make_pair(8, 7));
+    Enter({"", "1", "-4", "0"});
     ASSERT_TRUE(WaitForText("z = 4")) << Capture();
     const std::string text = Capture();
     EXPECT_NE(text.find("  m1 ? 2\n  a1 ? 1\n  b1 ? -4\n  m2 ? 0\n"), std::string::npos) << text;
@@ -577,8 +583,8 @@ TEST_F(TerminalTest, AnyKeyButEscAtTheClosingPromptStartsANewEquation) {
 TEST_F(TerminalTest, EscAtTheClosingPromptEndsWithStatusZeroAndLeavesTheScreen) {
   Start();
   Enter({"1", "1", "-1", "0"});
-  ASSERT_TRUE(WaitForText(ClosingPrompt.substr(0, 20))) << Capture();
-  const std::string before = SettledText();
+  ASSERT_TRUE(WaitForClosingPrompt()) << Capture();
+  const std::string before = Capture();
   const std::pair<int, int> cursor = Cursor();
   EXPECT_EQ(cursor.first, static_cast<int>(ClosingPrompt.size()));
   Keys({"Escape"});
@@ -598,14 +604,15 @@ TEST_F(TerminalTest, SecondPassIsClearedInGreyOnTheTerminalsOwnBackground) {
   for (int tries = 0; tries < 200 && Capture().find("no solution") != std::string::npos; ++tries) {
     Sleep(25);
   }
+  // The sentinel "3" typed into m2: once it shows, everything written before it is on the screen.
   Enter({"1", "1", "-1"});
-  ASSERT_TRUE(WaitForText("  m2 ?")) << Capture();
-  Sleep(150);
+  Literal("3");
+  ASSERT_TRUE(WaitForText("  m2 ? 3")) << Capture();
   const std::vector<Row> screen = Screen();
   EXPECT_EQ(Runs(screen.at(0)), "[93]First degree complex equations in one variable");
   EXPECT_EQ(Runs(screen.at(7)), InGrey("  m1 ? 1"));
   EXPECT_EQ(Runs(screen.at(9)), InGrey("  b1 ? -1"));
-  EXPECT_EQ(Runs(screen.at(10)), InGrey("  m2 ?"));
+  EXPECT_EQ(Runs(screen.at(10)), InGrey("  m2 ? 3"));
   // Nothing of the first pass is left, and no cell has a background of its own.
   for (std::size_t r = 11; r < screen.size(); ++r) EXPECT_EQ(Runs(screen[r]), "") << "row " << r;
   for (const Row& row : screen) {
@@ -721,15 +728,14 @@ TEST_F(TerminalTest, StopThatCannotHappenLeavesTheTerminalRaw) {
   Sleep(300);
   EXPECT_FALSE(Stopped(pid));
   EXPECT_EQ(SettingsNow(), raw);
-  // A terminal left cooked would echo "12^[[D" itself and hand nothing over before Enter.
+  // A terminal left cooked would echo "12^[[D3" itself and hand nothing over before Enter; the
+  // "3" shows where Left put the cursor.
   Literal("12");
   Keys({"Left"});
-  ASSERT_TRUE(WaitForText("  m1 ? 12")) << Capture();
-  Sleep(150);
-  EXPECT_EQ(Runs(Screen().at(7)), InGrey("  m1 ? 12"));
-  EXPECT_EQ(Cursor(), std::make_pair(8, 7));
   Literal("3");
   ASSERT_TRUE(WaitForText("  m1 ? 13")) << Capture();
+  EXPECT_EQ(Runs(Screen().at(7)), InGrey("  m1 ? 13"));
+  EXPECT_EQ(Cursor(), std::make_pair(9, 7));
   Keys({"Enter"});
   ASSERT_TRUE(WaitForText("  a1 ?")) << Capture();
   EXPECT_EQ(Runs(Screen().at(7)), InGrey("  m1 ? 13"));
