@@ -50,6 +50,7 @@ TerminalColours FindTerminalColours(const TerminalFacts& facts) {
   colours.background = facts.reportedBackground;
   if (!colours.background) colours.background = ColourFgBgBackground(facts.colourFgBg);
   colours.extendedColours = !HasOnlySixteenColours(facts.term);
+  colours.standardPalette = IsConsoleOrHardware(facts.term);
   return colours;
 }
 

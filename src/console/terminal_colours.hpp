@@ -12,8 +12,11 @@ namespace zsolve {
 
 struct TerminalColours {
   bool colour = true;             // false: NO_COLOR, only the terminal's own colours are drawn
-  std::optional<Rgb> background;  // unknown: taken as dark, as most terminals are
+  std::optional<Rgb> background;  // unknown: nothing said it (no reply in time, no COLORFGBG)
   bool extendedColours = true;    // xterm's 256 colours (SGR 38;5;n)
+  // The 16 colours are the console's fixed ones, on its dark background (the Linux console, old
+  // hardware), rather than a theme of the user's.
+  bool standardPalette = false;
 };
 
 // What the edge read at start; a variable that is not set is empty.

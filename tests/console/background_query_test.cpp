@@ -147,14 +147,15 @@ TEST_F(ScriptedTerminalSide, WithoutAColourReplyColourFgBgDecides) {
   EXPECT_NE(Output().find("\x1b[0;38;5;130myellow"), std::string::npos) << Output();
 }
 
-// A terminal that answers nothing: after the wait the program goes on, on a dark background.
-TEST_F(ScriptedTerminalSide, WithoutAnyReplyTheBackgroundIsDark) {
+// A terminal that answers nothing: after the wait the program goes on, its background unknown:
+// the accents are the terminal's own foreground in bold.
+TEST_F(ScriptedTerminalSide, WithoutAnyReplyTheAccentsAreTheOwnColourInBold) {
   Start({});
   ASSERT_TRUE(WaitFor(Query)) << Output();
   ASSERT_TRUE(WaitFor("driver ready")) << Output();
   Type("colours\r");
   ASSERT_TRUE(WaitFor("green")) << Output();
-  EXPECT_NE(Output().find("grey\x1b[0;93myellow\x1b[0;92mgreen"), std::string::npos) << Output();
+  EXPECT_NE(Output().find("grey\x1b[0;1myellow\x1b[0;1mgreen"), std::string::npos) << Output();
 }
 
 // NO_COLOR: nothing is asked, and nothing but the terminal's own colours is drawn.
