@@ -48,7 +48,7 @@ Console& TheConsole() {
   return console;
 }
 
-int ReadInput(unsigned char* buffer, int capacity, int timeoutMs) {
+int ReadBytesWithin(unsigned char* buffer, int capacity, int timeoutMs) {
   return ReadPageKeys(buffer, capacity, timeoutMs);
 }
 
@@ -65,8 +65,8 @@ void WriteOutput(std::string_view bytes) {
 
 Console& OpenConsole() {
   Console& console = TheConsole();
-  console =
-      MakeConsole(PageSetup(), ConsoleIo{ReadInput, WriteOutput, EndOfInput, nullptr, nullptr});
+  console = MakeConsole(PageSetup(),
+                        ConsoleIo{ReadBytesWithin, WriteOutput, EndOfInput, nullptr, nullptr});
   return console;
 }
 
