@@ -1,5 +1,5 @@
-// The replies a terminal sends to the queries made at start, picked out of the bytes that
-// arrive while they are awaited; the keys typed meanwhile pass through in order.
+// The queries made at start, and the colour their reply names; reply_filter.hpp takes the
+// replies out of the input.
 #pragma once
 
 #include <cstdint>
@@ -14,29 +14,6 @@ namespace zsolve {
 // The background colour (OSC 11), then the device attributes (DA), which every terminal
 // answers, and in order: once that reply is in, the colour either came or will not.
 inline constexpr std::string_view BackgroundQuery = "\x1b]11;?\x1b\\\x1b[c";
-
-enum class ReplyPhase : std::uint8_t {
-  Ground,     // between replies
-  Escape,     // ESC held
-  Csi,        // ESC [ held: a reply if ESC [ ? follows
-  Marked,     // within ESC [ ? ...
-  OscStart,   // ESC ] held: a reply if a digit follows
-  Osc,        // within ESC ] digit ...
-  OscEscape,  // ESC within it
-};
-
-struct ReplyScanner {
-  ReplyPhase phase = ReplyPhase::Ground;
-  std::string held;  // the bytes of what may yet turn out to be a reply
-  std::optional<Rgb> background;
-  bool attributesCame = false;  // the device attributes: no reply comes after them
-};
-
-// Feeds bytes: replies are taken out, and every other byte is appended to keys, in order.
-void ScanReplies(ReplyScanner& scanner, std::string_view bytes, std::string& keys);
-// The wait is over: what is held goes to keys as it is. A reply that finishes later is then
-// dropped by the key decoder, which never takes a reply for a key.
-void EndReplies(ReplyScanner& scanner, std::string& keys);
 
 // The colour in X's colour syntax, as OSC 11 replies give it: rgb:R/G/B with 1 to 4
 // hex digits for each component (scaled to 8 bits), rgba:R/G/B/A, or #RGB with 1 to 4 digits

@@ -30,12 +30,14 @@ constexpr std::string_view AttributesReply = "\x1b[?62;22c";
 // (TERM=xterm and nothing of COLORFGBG or NO_COLOR unless given).
 class ScriptedTerminalSide : public ::testing::Test {
  protected:
-  void Start(const std::vector<std::string>& environment) {
+  // `typedBefore` is typed at the terminal before the driver starts.
+  void Start(const std::vector<std::string>& environment, std::string_view typedBefore = "") {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master_, 0);
     ASSERT_EQ(grantpt(master_), 0);
     ASSERT_EQ(unlockpt(master_), 0);
     const std::string slave = ptsname(master_);
+    if (!typedBefore.empty()) Send(typedBefore);
     pid_ = fork();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
@@ -156,6 +158,30 @@ TEST_F(ScriptedTerminalSide, WithoutAnyReplyTheAccentsAreTheOwnColourInBold) {
   Type("colours\r");
   ASSERT_TRUE(WaitFor("green")) << Output();
   EXPECT_NE(Output().find("grey\x1b[0;1myellow\x1b[0;1mgreen"), std::string::npos) << Output();
+}
+
+// Keys typed before the driver took the terminal are its first keys, in order.
+TEST_F(ScriptedTerminalSide, KeysTypedBeforeTheStartAreKept) {
+  Start({}, "ab\r");
+  ASSERT_TRUE(WaitFor(Query)) << Output();
+  Send(AttributesReply);
+  ASSERT_TRUE(WaitFor("driver ready")) << Output();
+  ASSERT_TRUE(WaitFor("[ab]")) << Output();
+}
+
+// A reply that comes late, cut after its ESC, is no key; nor is a late report cut in three.
+TEST_F(ScriptedTerminalSide, RepliesThatComeLateAndCutAreNoKeys) {
+  Start({});
+  ASSERT_TRUE(WaitFor(Query)) << Output();
+  ASSERT_TRUE(WaitFor("driver ready")) << Output();
+  Type("7");
+  Type("\x1b");
+  Type(WhiteReply.substr(1));
+  Type("\x1b[?6");
+  Type("4;2");
+  Type("2c");
+  Type("\r");
+  ASSERT_TRUE(WaitFor("[7]")) << Output();
 }
 
 // NO_COLOR: nothing is asked, and nothing but the terminal's own colours is drawn.
