@@ -58,4 +58,8 @@ bool AsksForBackground(std::string_view term, std::string_view noColour) {
   return noColour.empty() && !IsConsoleOrHardware(term);
 }
 
+bool UnderGnuScreen(std::string_view term, std::string_view sty, std::string_view tmux) {
+  return !sty.empty() && tmux.empty() && term.starts_with("screen");
+}
+
 }  // namespace zsolve

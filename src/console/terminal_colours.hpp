@@ -34,4 +34,9 @@ TerminalColours FindTerminalColours(const TerminalFacts& facts);
 // which may print the query's text as characters and has a dark background in any case.
 bool AsksForBackground(std::string_view term, std::string_view noColour);
 
+// Whether the program runs in a window of GNU screen, seen from its environment: screen's
+// session name (STY) and its terminal type, and not tmux's variable (tmux's terminal type is
+// screen's too, and a tmux started inside screen inherits STY).
+bool UnderGnuScreen(std::string_view term, std::string_view sty, std::string_view tmux);
+
 }  // namespace zsolve

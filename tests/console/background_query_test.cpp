@@ -160,6 +160,20 @@ TEST_F(ScriptedTerminalSide, WithoutAnyReplyTheAccentsAreTheOwnColourInBold) {
   EXPECT_NE(Output().find("grey\x1b[0;1myellow\x1b[0;1mgreen"), std::string::npos) << Output();
 }
 
+// GNU screen answers the device attributes itself and passes the colour query on: the query
+// for the attributes goes through to the terminal outside too, whose answer comes last.
+TEST_F(ScriptedTerminalSide, UnderGnuScreenTheOutsideTerminalAnswers) {
+  Start({"TERM=screen", "STY=1.pts-0.host"});
+  ASSERT_TRUE(WaitFor("\x1b]11;?\x1b\\\x1bP\x1b[c\x1b\\")) << Output();
+  std::this_thread::sleep_for(20ms);
+  Send(WhiteReply);
+  Send(AttributesReply);
+  ASSERT_TRUE(WaitFor("driver ready")) << Output();
+  Type("colours\r");
+  ASSERT_TRUE(WaitFor("green")) << Output();
+  EXPECT_NE(Output().find("\x1b[0;38;5;130myellow"), std::string::npos) << Output();
+}
+
 // Keys typed before the driver took the terminal are its first keys, in order.
 TEST_F(ScriptedTerminalSide, KeysTypedBeforeTheStartAreKept) {
   Start({}, "ab\r");

@@ -112,5 +112,15 @@ TEST(AsksForBackground, NotWithoutColourNorOfAConsoleOrOldHardware) {
   EXPECT_FALSE(AsksForBackground("vt220", ""));
 }
 
+TEST(UnderGnuScreen, ByItsSessionNameAndTerminalTypeAndNotTmux) {
+  EXPECT_TRUE(UnderGnuScreen("screen", "123.pts-0.host", ""));
+  EXPECT_TRUE(UnderGnuScreen("screen.xterm-256color", "123.pts-0.host", ""));
+  EXPECT_TRUE(UnderGnuScreen("screen-256color", "123.pts-0.host", ""));
+  EXPECT_FALSE(UnderGnuScreen("screen", "", "")) << "tmux's type, or screen far away over ssh";
+  EXPECT_FALSE(UnderGnuScreen("screen", "123.pts-0.host", "/tmp/tmux-0/default,1,0"))
+      << "tmux started inside screen";
+  EXPECT_FALSE(UnderGnuScreen("xterm", "123.pts-0.host", "")) << "an xterm started from screen";
+}
+
 }  // namespace
 }  // namespace zsolve

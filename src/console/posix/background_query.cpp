@@ -35,8 +35,11 @@ std::int64_t NowMs() {
 
 // Asks the terminal for its background colour and reads until the device attributes are in;
 // keys typed meanwhile are kept, in order, for the console to read first.
-std::optional<Rgb> AskForBackground() {
-  WriteAll(STDOUT_FILENO, BackgroundQuery.data(), BackgroundQuery.size());
+std::optional<Rgb> AskForBackground(std::string_view term) {
+  const std::string_view query = UnderGnuScreen(term, Environment("STY"), Environment("TMUX"))
+                                     ? BackgroundQueryThroughScreen
+                                     : BackgroundQuery;
+  WriteAll(STDOUT_FILENO, query.data(), query.size());
   const std::int64_t start = NowMs();
   reader.filter = StartReplyFilter(start, 1);
   AwaitReplies(reader, ReadBytesWithin, NowMs, start + ReplyWaitMs);
@@ -54,7 +57,7 @@ void FindColours(ConsoleSetup& setup) {
   facts.term = Environment("TERM");
   facts.noColour = Environment("NO_COLOR");
   if (edge.rawTaken && AsksForBackground(facts.term, facts.noColour)) {
-    facts.reportedBackground = AskForBackground();
+    facts.reportedBackground = AskForBackground(facts.term);
   }
   setup.terminalColours = FindTerminalColours(facts);
 }
