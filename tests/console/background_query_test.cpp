@@ -163,7 +163,7 @@ TEST_F(ScriptedTerminalSide, WithoutAnyReplyTheAccentsAreTheOwnColourInBold) {
 // GNU screen answers the device attributes itself and passes the colour query on: the query
 // for the attributes goes through to the terminal outside too, whose answer comes last.
 TEST_F(ScriptedTerminalSide, UnderGnuScreenTheOutsideTerminalAnswers) {
-  Start({"TERM=screen", "STY=1.pts-0.host"});
+  Start({"TERM=screen.xterm-256color", "STY=1.pts-0.host"});
   ASSERT_TRUE(WaitFor("\x1b]11;?\x1b\\\x1bP\x1b[c\x1b\\")) << Output();
   std::this_thread::sleep_for(20ms);
   Send(WhiteReply);

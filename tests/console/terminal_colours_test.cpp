@@ -90,7 +90,11 @@ TEST(FindTerminalColours, TheReplyThenColourFgBgThenNothing) {
       {{std::nullopt, "", "xterm-color", ""}, {true, std::nullopt, false}, "8 colours"},
       {{std::nullopt, "", "xterm-16color", ""}, {true, std::nullopt, false}, "16 colours"},
       {{std::nullopt, "", "vte-256color", ""}, {true, std::nullopt, true}, "VTE"},
-      {{std::nullopt, "", "screen", ""}, {true, std::nullopt, true}, "screen passes them on"},
+      {{std::nullopt, "", "screen", ""}, {true, std::nullopt, false}, "screen's own 8 colours"},
+      {{std::nullopt, "", "screen.xterm-256color", ""}, {true, std::nullopt, true}, "screen, 256"},
+      {{std::nullopt, "", "screen-256color", ""}, {true, std::nullopt, true}, "screen, 256"},
+      {{std::nullopt, "", "tmux-256color", ""}, {true, std::nullopt, true}, "tmux"},
+      {{std::nullopt, "", "tmux", ""}, {true, std::nullopt, false}, "tmux's 8 colours"},
   };
   for (const FactsCase& c : cases) {
     const TerminalColours found = FindTerminalColours(c.facts);
