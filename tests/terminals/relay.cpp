@@ -1,10 +1,12 @@
 // A pseudo-terminal between a terminal and a program, for the terminal matrix: what the program
 // writes goes to the terminal at once; what the terminal sends (keys and the replies to the
-// program's queries) is held back a given time, as over a slow link, or has its replies to the
-// start-up queries taken out, as from a terminal that answers nothing.
+// program's queries) is held back a given time, as over a slow link; or has its replies to the
+// start-up queries taken out, as from a terminal that answers nothing; or has each reply cut
+// after its ESC, the rest held back a given time, as a hop of a slow link may cut it.
 //
 // Usage: relay --delay MS COMMAND [ARGUMENT...]
 //        relay --no-replies COMMAND [ARGUMENT...]
+//        relay --cut MS COMMAND [ARGUMENT...]
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -75,11 +77,14 @@ struct ReplyStripper {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4 || (std::strcmp(argv[1], "--delay") != 0 && std::strcmp(argv[1], "--no-replies"))) {
-    std::fprintf(stderr, "usage: %s --delay MS | --no-replies COMMAND [ARGUMENT...]\n", argv[0]);
+  const std::string_view mode = argc > 1 ? argv[1] : "";
+  const bool strip = mode == "--no-replies";
+  const bool cut = mode == "--cut";
+  if (argc < 4 || !(strip || cut || mode == "--delay")) {
+    std::fprintf(stderr, "usage: %s --delay MS | --no-replies | --cut MS COMMAND [ARGUMENT...]\n",
+                 argv[0]);
     return 2;
   }
-  const bool strip = std::strcmp(argv[1], "--no-replies") == 0;
   const int first = strip ? 2 : 3;
   const auto delay = std::chrono::milliseconds(strip ? 0 : std::atoi(argv[2]));
 
@@ -132,6 +137,17 @@ int main(int argc, char** argv) {
       if (strip) {
         const std::string kept = stripper.Strip(bytes);
         WriteAll(master, kept.data(), kept.size());
+      } else if (cut) {
+        // A reply's ESC now, its rest later; keys, and what follows a held rest, in order.
+        const bool reply = bytes.starts_with("\x1b]") || bytes.starts_with("\x1b[?");
+        if (reply && held.empty()) {
+          WriteAll(master, bytes.data(), 1);
+          held.push_back({Clock::now() + delay, std::string(bytes.substr(1))});
+        } else if (!held.empty()) {
+          held.push_back({held.back().due, std::string(bytes)});
+        } else {
+          WriteAll(master, bytes.data(), bytes.size());
+        }
       } else {
         held.push_back({Clock::now() + delay, std::string(bytes)});
       }

@@ -10,7 +10,8 @@
 # Usage: tests/terminals/run.sh [path/to/zsolve] [screenshot folder]
 #        (default: build/zsolve, build/terminals; one small PNG per terminal goes there)
 # Then xterm with zsolve under tmux and GNU screen, behind a relay that delays what the terminal
-# sends by 300 ms, behind one that takes its replies out, and in a Solarized-dark palette.
+# sends by 300 ms, behind one that takes its replies out, behind one that cuts each reply after
+# its ESC and sends the rest 100 ms later, and in a Solarized-dark palette.
 # ZSOLVE_TERMINALS="xterm st ..." runs only the sessions named.
 # Needs: xvfb xdotool imagemagick xterm rxvt-unicode stterm mlterm alacritty xfce4-terminal
 #        lxterminal dbus-daemon tmux screen. Ends with "N passed, N failed" and status 1 when one failed.
@@ -202,6 +203,7 @@ session xterm-screen xterm_in -- bash -c 'in_screen "$@"' in_screen
 session xterm-black-tmux xterm_in -bg black -fg '#e5e5e5' -- bash -c 'in_tmux "$@"' in_tmux
 session xterm-late-replies xterm_in -- "$work/relay" --delay 300
 session xterm-no-replies xterm_in -- "$work/relay" --no-replies
+session xterm-cut-replies xterm_in -- "$work/relay" --cut 100
 session xterm-solarized-dark xterm_in "${solarized[@]}" --
 
 echo "$passed passed, $failed failed; screenshots in $out"
