@@ -347,8 +347,10 @@ void AwaitReplies(FilteredReader& reader, const RawRead& read, const Millisecond
   }
 }
 
+// NOLINTBEGIN(bugprone-easily-swappable-parameters): ConsoleIo::read's order
 int ReadFiltered(FilteredReader& reader, const RawRead& read, const MillisecondClock& clock,
                  unsigned char* buffer, int capacity, int timeoutMs) {
+  // NOLINTEND(bugprone-easily-swappable-parameters)
   const bool timed = timeoutMs >= 0;
   const std::optional<std::int64_t> until =
       timed ? std::optional<std::int64_t>(clock() + timeoutMs) : std::nullopt;

@@ -86,7 +86,6 @@ using MillisecondClock = std::function<std::int64_t()>;
 void AwaitReplies(FilteredReader& reader, const RawRead& read, const MillisecondClock& clock,
                   std::int64_t until);
 // ConsoleIo::read through the filter.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): ConsoleIo::read's order
 int ReadFiltered(FilteredReader& reader, const RawRead& read, const MillisecondClock& clock,
                  unsigned char* buffer, int capacity, int timeoutMs);
 
