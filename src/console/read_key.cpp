@@ -47,7 +47,12 @@ std::uint8_t ReadKey(Console& console) {
       // caller ask again, and the program would spin on an input that has ended.
       std::abort();
     }
-    FeedDecoder(console);
+    // A console of key events hands over codes made already; a terminal's bytes are decoded.
+    if (console.io.readCodes) {
+      console.io.readCodes(console.codes);
+    } else {
+      FeedDecoder(console);
+    }
   }
   return console.codes[console.nextCode++];
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console.hpp"
 #include "console/console_state.hpp"
 #include "scripted_terminal.hpp"
 

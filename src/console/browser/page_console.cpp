@@ -10,6 +10,7 @@
 #include "console/browser/page.hpp"
 #include "console/console_state.hpp"
 #include "console/edge.hpp"
+#include "console/terminal_escapes.hpp"
 
 // Resolves with the key bytes that have arrived, at most capacity of them, as soon as there is
 // one; with none when timeoutMs (not negative) ran out first.
@@ -28,10 +29,6 @@ EM_ASYNC_JS(void, AwaitPageKey, (), { await Module.zsolvePage.ended(); });
 namespace zsolve {
 
 namespace {
-
-// Written when a run ends, as a terminal is given back: the terminal's own colours, which the
-// first clear of the next run takes as the colours found at start.
-constexpr std::string_view ResetColours = "\x1b[0m";
 
 // The screen of the page is fixed; the terminal's own colours are the PC's light grey on black,
 // and its palette is the PC's.
@@ -74,7 +71,9 @@ void CloseConsole() {
   Console& console = TheConsole();
   if (console.io.write) {
     FlushOutput(console);
-    console.io.write(ResetColours);
+    // As a terminal is given back: the first clear of the next run takes the terminal's own
+    // colours as the colours found at start.
+    console.io.write(ResetColoursEscape);
     ForgetSentAttribute(console);
   }
 }

@@ -12,6 +12,7 @@
 #include "console/posix/terminal_edge.hpp"
 #include "console/reply_filter.hpp"
 #include "console/terminal_colours.hpp"
+#include "console/terminal_escapes.hpp"
 #include "console/terminal_replies.hpp"
 
 namespace zsolve::posix_edge {

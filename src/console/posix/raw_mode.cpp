@@ -4,13 +4,11 @@
 #include <unistd.h>
 
 #include "console/posix/terminal_edge.hpp"
+#include "console/terminal_escapes.hpp"
 
 namespace zsolve::posix_edge {
 
 namespace {
-
-// Written when the terminal is given back: the terminal's own colours, nothing visible.
-constexpr char ResetColours[] = "\x1b[0m";
 
 volatile sig_atomic_t continued = 0;  // stopped and continued since the last read
 
@@ -22,7 +20,8 @@ volatile sig_atomic_t givenBack = 0;
 // Async-signal-safe: tcsetattr and write only. An output that cannot take the reset any more
 // has nothing left to show.
 void GiveTerminalBack() {
-  if (edge.sendsEscapes) WriteAll(STDOUT_FILENO, ResetColours, sizeof ResetColours - 1);
+  if (edge.sendsEscapes)
+    WriteAll(STDOUT_FILENO, ResetColoursEscape.data(), ResetColoursEscape.size());
   if (edge.rawTaken) tcsetattr(STDIN_FILENO, TCSANOW, &edge.found);
 }
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/console.hpp"
+#include "console/edge_contract.hpp"
 
 namespace zsolve::posix_edge {
 
