@@ -29,7 +29,6 @@ inline constexpr std::string_view BackgroundQuery = "\x1b]11;?\x1b\\\x1b[c";
 // the colour query on to the terminal outside, whose answer comes later: the attributes query
 // goes through to that terminal too, in a DCS string that screen passes on as it is, and its
 // answer comes after the colour's.
-inline constexpr std::string_view BackgroundQueryThroughScreen =
-    "\x1b]11;?\x1b\\\x1bP\x1b[c\x1b\\";
+inline constexpr std::string_view BackgroundQueryThroughScreen = "\x1b]11;?\x1b\\\x1bP\x1b[c\x1b\\";
 
 }  // namespace zsolve
