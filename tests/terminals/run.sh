@@ -11,7 +11,8 @@
 #        (default: build/zsolve, build/terminals; one small PNG per terminal goes there)
 # Then xterm with zsolve under tmux and GNU screen, behind a relay that delays what the terminal
 # sends by 300 ms, behind one that takes its replies out, behind one that cuts each reply after
-# its ESC and sends the rest 100 ms later, and in a Solarized-dark palette.
+# its ESC and sends the rest 100 ms later (within the wait) or 300 ms later (after it), and in a
+# Solarized-dark palette.
 # ZSOLVE_TERMINALS="xterm st ..." runs only the sessions named.
 # Needs: xvfb xdotool imagemagick xterm rxvt-unicode stterm mlterm alacritty xfce4-terminal
 #        lxterminal dbus-daemon tmux screen. Ends with "N passed, N failed" and status 1 when one failed.
@@ -204,6 +205,7 @@ session xterm-black-tmux xterm_in -bg black -fg '#e5e5e5' -- bash -c 'in_tmux "$
 session xterm-late-replies xterm_in -- "$work/relay" --delay 300
 session xterm-no-replies xterm_in -- "$work/relay" --no-replies
 session xterm-cut-replies xterm_in -- "$work/relay" --cut 100
+session xterm-cut-late-replies xterm_in -- "$work/relay" --cut 300
 session xterm-solarized-dark xterm_in "${solarized[@]}" --
 
 echo "$passed passed, $failed failed; screenshots in $out"
