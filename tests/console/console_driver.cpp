@@ -5,6 +5,7 @@
 //   size     the screen area as measured at start
 //   clear    ClearScreen
 //   keys     the codes of each key until ESC, which closes the console and ends with status 0
+//   flood    lines without end, each written out at once, for a terminal that stops reading
 //   segv, abort   the process faults
 // Every line read is shown back in brackets. argv[1], when given, is a file for the pid.
 #include <signal.h>
@@ -65,6 +66,12 @@ void RunCommand(Console& console, const std::string& command) {
   }
   if (command == "clear") ClearScreen(console);
   if (command == "keys") ShowKeysUntilEscape(console);
+  if (command == "flood") {
+    for (;;) {
+      WriteLine(console, "flood");
+      FlushOutput(console);
+    }
+  }
   if (command == "segv") raise(SIGSEGV);
   if (command == "abort") std::abort();
 }

@@ -56,7 +56,10 @@ bool RunWithInput(const std::vector<std::string>& argv, const std::string& input
   close(in[0]);
   close(out[1]);
   signal(SIGPIPE, SIG_IGN);
-  if (!input.empty() && write(in[1], input.data(), input.size()) < 0) return false;
+  // A program whose input is redirected from elsewhere may have closed the pipe already.
+  if (!input.empty() && write(in[1], input.data(), input.size()) < 0 && errno != EPIPE) {
+    return false;
+  }
   close(in[1]);
   fcntl(out[0], F_SETFL, O_NONBLOCK);
   const auto deadline = steady_clock::now() + Patience;
@@ -80,6 +83,14 @@ bool RunWithInput(const std::vector<std::string>& argv, const std::string& input
     finished.output.append(buffer, static_cast<std::size_t>(n));
   close(out[0]);
   return true;
+}
+
+// The driver as shell text. With ZSOLVE_TEST_PRELOAD naming a library (see macos_poll_shim.cpp),
+// it is started with that library preloaded. The build tree's paths hold no blank or quote.
+std::string Driver() {
+  const char* preload = std::getenv("ZSOLVE_TEST_PRELOAD");
+  if (preload == nullptr || *preload == '\0') return CONSOLE_DRIVER;
+  return std::string("env LD_PRELOAD=") + preload + " " + CONSOLE_DRIVER;
 }
 
 bool TmuxMissing() {
@@ -190,7 +201,7 @@ class TmuxPane : public ::testing::Test {
   // ends by a signal or stops, which would hide a console that failed to. The sh keeps running
   // on Ctrl+\ (its trap is a handler, not an ignore, so the driver still gets the default).
   void StartDriver(const std::string& prefix = "") {
-    Type("sh -c 'trap : QUIT; stty -g > before; " + prefix + CONSOLE_DRIVER +
+    Type("sh -c 'trap : QUIT; stty -g > before; " + prefix + Driver() +
          " pid; echo $? > status; stty -g > after'");
     WaitForDriver();
   }
@@ -332,7 +343,7 @@ TEST_F(TmuxPane, StopGivesTheTerminalBackAndContinueTakesItAgain) {
 TEST_F(TmuxPane, RawModeIsBackAfterFg) {
   Type("stty -g > before");
   ASSERT_TRUE(WaitForFile("before"));
-  Type(std::string(CONSOLE_DRIVER) + " pid");
+  Type(Driver() + " pid");
   WaitForDriver();
   kill(pid_, SIGTSTP);
   ASSERT_TRUE(WaitFor("Stopped")) << Screen();

@@ -162,6 +162,14 @@ std::string ShellQuote(std::string_view text) {
   return quoted + "'";
 }
 
+// The program as shell text. With ZSOLVE_TEST_PRELOAD naming a library (see tests/console), it
+// is started with that library preloaded, linked dynamically so that the preload takes.
+std::string ProgramCommand() {
+  const char* preload = std::getenv("ZSOLVE_TEST_PRELOAD");
+  if (preload == nullptr || *preload == '\0') return ShellQuote(ZSOLVE_PROGRAM);
+  return "env LD_PRELOAD=" + ShellQuote(preload) + " " + ShellQuote(ZSOLVE_PRELOADABLE_PROGRAM);
+}
+
 void Sleep(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -203,7 +211,7 @@ class TerminalTest : public ::testing::Test {
   // `input`, when given, is piped to the program instead of the terminal's keys.
   void Start(const std::string& input = "", const std::string& environment = "") {
     NewSocket();
-    const std::string command = environment + " " + ShellQuote(ZSOLVE_PROGRAM);
+    const std::string command = environment + " " + ProgramCommand();
     const std::string program =
         input.empty() ? command : "printf %s " + ShellQuote(input) + " | " + command;
     StartJob("sh", program);
@@ -229,7 +237,7 @@ class TerminalTest : public ::testing::Test {
   // parent (the tmux server) stands outside it, so the group is orphaned.
   void StartAsWindowCommand() {
     NewSocket();
-    NewServer("exec " + ShellQuote(ZSOLVE_PROGRAM));
+    NewServer("exec " + ProgramCommand());
     WaitForFirstPrompt();
   }
 
@@ -767,7 +775,7 @@ TEST_P(FailedRunEnds, AtOnceWithTheTerminalAsItWas) {
   const FailedRun& run = GetParam();
   NewSocket();
   const std::string zsolve =
-      "z() { " + ShellQuote(ZSOLVE_PROGRAM) + " \"$@\" 2> " + ShellQuote(ErrorFile()) + "; }; ";
+      "z() { " + ProgramCommand() + " \"$@\" 2> " + ShellQuote(ErrorFile()) + "; }; ";
   StartJob("bash", zsolve + "(" + run.command + ")");
   if (!run.keys.empty()) {
     Sleep(250);
