@@ -62,14 +62,52 @@ TEST_F(ScriptedTerminalSide, WithoutAColourReplyColourFgBgDecides) {
   EXPECT_NE(Output().find("\x1b[0;38;5;130myellow"), std::string::npos) << Output();
 }
 
-// A terminal that answers nothing: after the wait the program goes on, on a dark background.
-TEST_F(ScriptedTerminalSide, WithoutAnyReplyTheBackgroundIsDark) {
+// A terminal that answers nothing: after the wait the program goes on, its background unknown:
+// the accents are the terminal's own foreground in bold.
+TEST_F(ScriptedTerminalSide, WithoutAnyReplyTheAccentsAreTheOwnColourInBold) {
   Start({});
   ASSERT_TRUE(WaitFor(Query)) << Output();
   ASSERT_TRUE(WaitFor("driver ready")) << Output();
   Type("colours\r");
   ASSERT_TRUE(WaitFor("green")) << Output();
-  EXPECT_NE(Output().find("grey\x1b[0;93myellow\x1b[0;92mgreen"), std::string::npos) << Output();
+  EXPECT_NE(Output().find("grey\x1b[0;1myellow\x1b[0;1mgreen"), std::string::npos) << Output();
+}
+
+// GNU screen answers the device attributes itself and passes the colour query on: the query
+// for the attributes goes through to the terminal outside too, whose answer comes last.
+TEST_F(ScriptedTerminalSide, UnderGnuScreenTheOutsideTerminalAnswers) {
+  Start({"TERM=screen.xterm-256color", "STY=1.pts-0.host"});
+  ASSERT_TRUE(WaitFor("\x1b]11;?\x1b\\\x1bP\x1b[c\x1b\\")) << Output();
+  Send(WhiteReply);
+  Send(AttributesReply);
+  ASSERT_TRUE(WaitFor("driver ready")) << Output();
+  Type("colours\r");
+  ASSERT_TRUE(WaitFor("green")) << Output();
+  EXPECT_NE(Output().find("\x1b[0;38;5;130myellow"), std::string::npos) << Output();
+}
+
+// Keys typed before the driver took the terminal are its first keys, in order.
+TEST_F(ScriptedTerminalSide, KeysTypedBeforeTheStartAreKept) {
+  Start({}, "ab\r");
+  ASSERT_TRUE(WaitFor(Query)) << Output();
+  Send(AttributesReply);
+  ASSERT_TRUE(WaitFor("driver ready")) << Output();
+  ASSERT_TRUE(WaitFor("[ab]")) << Output();
+}
+
+// A reply that comes late, cut after its ESC, is no key; nor is a late report cut in three.
+TEST_F(ScriptedTerminalSide, RepliesThatComeLateAndCutAreNoKeys) {
+  Start({});
+  ASSERT_TRUE(WaitFor(Query)) << Output();
+  ASSERT_TRUE(WaitFor("driver ready")) << Output();
+  Type("7");
+  Type("\x1b");
+  Type(WhiteReply.substr(1));
+  Type("\x1b[?6");
+  Type("4;2");
+  Type("2c");
+  Type("\r");
+  ASSERT_TRUE(WaitFor("[7]")) << Output();
 }
 
 // NO_COLOR: nothing is asked, and nothing but the terminal's own colours is drawn.

@@ -29,8 +29,8 @@ class PtyTerminal : public ::testing::Test {
  protected:
   // The driver with the given environment (TERM=xterm and nothing of COLORFGBG or NO_COLOR
   // unless given). The slave side stays open here too, so that its settings can be read after
-  // the driver has ended.
-  void Start(const std::vector<std::string>& environment) {
+  // the driver has ended. `typedBefore` is typed at the terminal before the driver starts.
+  void Start(const std::vector<std::string>& environment, std::string_view typedBefore = "") {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master_, 0);
     ASSERT_EQ(grantpt(master_), 0);
@@ -39,6 +39,7 @@ class PtyTerminal : public ::testing::Test {
     slave_ = open(slave.c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(slave_, 0);
     ASSERT_EQ(tcgetattr(slave_, &atStart_), 0);
+    if (!typedBefore.empty()) Send(typedBefore);
     pid_ = fork();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {

@@ -148,6 +148,7 @@ TEST(TerminalColours, ColoursDrawnFollowTheBackground) {
   for (const bool light : {false, true}) {
     ScriptedTerminal terminal;
     ConsoleSetup setup = TerminalSetup();
+    setup.terminalColours.standardPalette = false;
     setup.terminalColours.background = light ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
     Console console = MakeConsole(setup, terminal.Io());
     SetTextColor(console, Yellow);
@@ -155,7 +156,8 @@ TEST(TerminalColours, ColoursDrawnFollowTheBackground) {
     SetTextColor(console, LightGray);
     WriteText(console, "b");
     FlushOutput(console);
-    EXPECT_EQ(terminal.AllWritten(), light ? "\x1b[0;38;5;130ma\x1b[0mb" : "\x1b[0;93ma\x1b[0mb");
+    EXPECT_EQ(terminal.AllWritten(),
+              light ? "\x1b[0;38;5;130ma\x1b[0mb" : "\x1b[0;38;5;226ma\x1b[0mb");
   }
 }
 

@@ -72,9 +72,12 @@ struct ScriptedTerminal {
   }
 };
 
+// A console of fixed colours on a dark background, as the Linux console is: its palette is drawn
+// as it is, so what is written names the colours asked for.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): width then height, as on every screen
 inline ConsoleSetup TerminalSetup(int width = 80, int height = 25) {
   ConsoleSetup setup;
+  setup.terminalColours.standardPalette = true;
   setup.width = width;
   setup.height = height;
   return setup;

@@ -249,7 +249,9 @@ TEST_F(TmuxPane, DrawsColoursWrapsAndReadsRawKeys) {
   Type("colours");
   ASSERT_TRUE(WaitFor("greyyellowgreen"));
   const std::string coloured = Screen(true);
-  EXPECT_NE(coloured.find("grey\x1b[93myellow\x1b[92mgreen"), std::string::npos) << coloured;
+  // tmux tells no background (nor does COLORFGBG here): the accents are the terminal's own
+  // foreground in bold, which reads on whatever background the pane has.
+  EXPECT_NE(coloured.find("grey\x1b[1myellowgreen"), std::string::npos) << coloured;
   EXPECT_EQ(RenditionBefore(coloured, "grey"), "(none)") << "grey is the terminal's own";
   EXPECT_EQ(RenditionBefore(coloured, "driver ready"), "(none)");
   Type("wrap");
@@ -326,7 +328,7 @@ TEST_F(TmuxPane, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   ASSERT_TRUE(WaitUntil([&] { return !IsStopped(); }));
   Tmux({"send-keys", "-t", "edge", "-l", "after"});
   ASSERT_TRUE(WaitFor("after"));
-  EXPECT_EQ(RenditionBefore(Screen(true), "after"), "\x1b[92m") << Screen(true);
+  EXPECT_EQ(RenditionBefore(Screen(true), "after"), "\x1b[1m") << Screen(true);
   Keys({"Enter"});
   Type("keys");
   ASSERT_TRUE(WaitFor("key?"));

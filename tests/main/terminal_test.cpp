@@ -18,6 +18,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -26,8 +27,9 @@
 namespace zsolve {
 namespace {
 
-// Colours are the SGR parameters tmux reports: 92 LightGreen, 93 Yellow; LightGray is drawn in
-// the terminal's own foreground (Default, shown as -1).
+// Colours are the SGR parameters tmux reports: 92 LightGreen, 93 Yellow, 1000 + n for one of
+// the 256 colours; LightGray is drawn in the terminal's own foreground (Default, shown as -1).
+// Bold is shown after the colour: "[-1 bold]".
 constexpr int Default = -1;  // the terminal's own colour
 
 constexpr std::string_view ClosingPrompt =
@@ -39,6 +41,7 @@ struct Cell {
   char c = ' ';
   int fg = Default;
   int bg = Default;
+  bool bold = false;
 };
 
 using Row = std::vector<Cell>;
@@ -47,12 +50,16 @@ using Row = std::vector<Cell>;
 struct ScreenParser {
   int fg = Default;
   int bg = Default;
+  bool bold = false;
 
   void Apply(const std::vector<int>& parameters) {
     for (std::size_t i = 0; i < parameters.size(); ++i) {
       const int p = parameters[i];
       if (p == 0) {
         fg = bg = Default;
+        bold = false;
+      } else if (p == 1 || p == 22) {
+        bold = p == 1;
       } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
         fg = p;
       } else if (p == 39) {
@@ -82,7 +89,7 @@ struct ScreenParser {
         if (end < text.size() && text[end] == 'm') Apply(Numbers(text.substr(i + 2, end - i - 2)));
         i = end;
       } else {
-        rows.back().push_back({text[i], fg, bg});
+        rows.back().push_back({text[i], fg, bg, bold});
       }
     }
     return rows;
@@ -114,12 +121,13 @@ std::string Runs(const Row& row) {
   std::size_t end = row.size();
   while (end > 0 && row[end - 1].c == ' ' && row[end - 1].bg == Default) --end;
   std::string runs;
-  std::optional<std::pair<int, int>> colours;
+  std::optional<std::tuple<int, int, bool>> colours;
   for (std::size_t i = 0; i < end; ++i) {
-    const std::pair<int, int> here{row[i].fg, row[i].bg};
+    const std::tuple<int, int, bool> here{row[i].fg, row[i].bg, row[i].bold};
     if (colours != here) {
-      runs += '[' + std::to_string(here.first);
-      if (here.second != Default) runs += '/' + std::to_string(here.second);
+      runs += '[' + std::to_string(row[i].fg);
+      if (row[i].bg != Default) runs += '/' + std::to_string(row[i].bg);
+      if (row[i].bold) runs += " bold";
       runs += ']';
       colours = here;
     }
@@ -406,15 +414,17 @@ std::vector<std::string> RunsFrom(const std::vector<Row>& screen, std::string_vi
   return runs;
 }
 
-TEST_F(TerminalTest, HeadingIsBrightYellowWithTheFormLineInGrey) {
+// tmux tells no background, and here nothing else does: the heading and the form are the
+// terminal's own colour in bold, which reads on any background.
+TEST_F(TerminalTest, HeadingIsBoldWithTheFormLineInGrey) {
   Start();
   const std::vector<Row> screen = Screen();
   ASSERT_GE(screen.size(), 8u);
-  EXPECT_EQ(Runs(screen[0]), "[93]First degree complex equations in one variable");
-  EXPECT_EQ(Runs(screen[1]), "[93]==============================================");
+  EXPECT_EQ(Runs(screen[0]), "[-1 bold]First degree complex equations in one variable");
+  EXPECT_EQ(Runs(screen[1]), "[-1 bold]==============================================");
   EXPECT_EQ(Runs(screen[2]), "");
   EXPECT_EQ(Runs(screen[3]),
-            "[-1]Solving equations of the form [93]m1(a1z + b1) = m2(a2z + b2)[-1],");
+            "[-1]Solving equations of the form [-1 bold]m1(a1z + b1) = m2(a2z + b2)[-1],");
   EXPECT_EQ(
       Runs(screen[4]),
       InGrey("where z is a complex variable and m1,a1,b1,m2,a2,b2 are complex coefficients."));
@@ -427,9 +437,10 @@ TEST_F(TerminalTest, HeadingIsBrightYellowWithTheFormLineInGrey) {
   EXPECT_EQ(Cursor(), std::make_pair(7, 7));
 }
 
-// tmux has no background to tell the program (nothing is attached): COLORFGBG says it. On a
-// light background the heading and the result take darker colours of the 256-colour cube, on
-// a dark one they are as ever, and with NO_COLOR everything is in the terminal's own colours.
+// tmux has no background to tell the program (nothing is attached): COLORFGBG says it. The
+// heading and the result take colours of the 256-colour cube that read on that background,
+// darker ones on a light background, bright ones on a dark one; a COLORFGBG without a
+// background says nothing; and with NO_COLOR everything is in the terminal's own colours.
 TEST_F(TerminalTest, ColoursFollowTheBackgroundTheEnvironmentNames) {
   struct BackgroundCase {
     const char* environment;
@@ -439,15 +450,19 @@ TEST_F(TerminalTest, ColoursFollowTheBackgroundTheEnvironmentNames) {
   const std::string lightForm =
       "[-1]Solving equations of the form [1130]m1(a1z + b1) = m2(a2z + b2)[-1],";
   const std::string lightResult = "[-1]The equation has a unique solution: [1028]z = 1";
-  const std::string dark = "[93]First degree complex equations in one variable";
+  const std::string dark = "[1226]First degree complex equations in one variable";
   const std::string darkForm =
-      "[-1]Solving equations of the form [93]m1(a1z + b1) = m2(a2z + b2)[-1],";
-  const std::string darkResult = "[-1]The equation has a unique solution: [92]z = 1";
+      "[-1]Solving equations of the form [1226]m1(a1z + b1) = m2(a2z + b2)[-1],";
+  const std::string darkResult = "[-1]The equation has a unique solution: [1046]z = 1";
+  const std::string unknown = "[-1 bold]First degree complex equations in one variable";
+  const std::string unknownForm =
+      "[-1]Solving equations of the form [-1 bold]m1(a1z + b1) = m2(a2z + b2)[-1],";
+  const std::string unknownResult = "[-1]The equation has a unique solution: [-1 bold]z = 1";
   const BackgroundCase cases[] = {
       {"COLORFGBG='0;15'", light, lightForm, lightResult},
       {"COLORFGBG='0;default;15'", light, lightForm, lightResult},  // as rxvt-unicode sets it
       {"COLORFGBG='15;0'", dark, darkForm, darkResult},
-      {"COLORFGBG='0;default'", dark, darkForm, darkResult},
+      {"COLORFGBG='0;default'", unknown, unknownForm, unknownResult},
       {"NO_COLOR=1 COLORFGBG='0;15'", "[-1]First degree complex equations in one variable",
        "[-1]Solving equations of the form m1(a1z + b1) = m2(a2z + b2),",
        "[-1]The equation has a unique solution: z = 1"},
@@ -473,12 +488,12 @@ TEST_F(TerminalTest, ResultLineIsSplitInColourByVerdict) {
   const std::string prompt = InGrey(ClosingPrompt.substr(0, ClosingPrompt.size() - 1));
   // clang-format off
   const VerdictCase cases[] = {
-      {{"1", "1", "-1", "0"}, {"[-1]The equation has a unique solution: [92]z = 1", "", prompt}},
+      {{"1", "1", "-1", "0"}, {"[-1]The equation has a unique solution: [-1 bold]z = 1", "", prompt}},
       {{"i", "1", "1", "1", "1", "0"},
-       {"[-1]The equation has a unique solution: [92]z = -0.5+0.5i", "", prompt}},
-      {{"2", "1", "3", "1", "2", "5"}, {"[-1]The equation has [92]no solution", prompt, ""}},
+       {"[-1]The equation has a unique solution: [-1 bold]z = -0.5+0.5i", "", prompt}},
+      {{"2", "1", "3", "1", "2", "5"}, {"[-1]The equation has [-1 bold]no solution", prompt, ""}},
       {{"2", "1", "3", "1", "2", "6"},
-       {"[-1]The equation has [92]an infinity of solutions", prompt, ""}},
+       {"[-1]The equation has [-1 bold]an infinity of solutions", prompt, ""}},
   };
   // clang-format on
   for (const VerdictCase& c : cases) {
@@ -609,7 +624,7 @@ TEST_F(TerminalTest, SecondPassIsClearedInGreyOnTheTerminalsOwnBackground) {
   Literal("3");
   ASSERT_TRUE(WaitForText("  m2 ? 3")) << Capture();
   const std::vector<Row> screen = Screen();
-  EXPECT_EQ(Runs(screen.at(0)), "[93]First degree complex equations in one variable");
+  EXPECT_EQ(Runs(screen.at(0)), "[-1 bold]First degree complex equations in one variable");
   EXPECT_EQ(Runs(screen.at(7)), InGrey("  m1 ? 1"));
   EXPECT_EQ(Runs(screen.at(9)), InGrey("  b1 ? -1"));
   EXPECT_EQ(Runs(screen.at(10)), InGrey("  m2 ? 3"));
@@ -629,8 +644,8 @@ TEST_F(TerminalTest, LongSolutionWrapsAtTheRightEdge) {
   const std::string line = "The equation has a unique solution: z = " + z;
   const std::vector<std::string> rows = RunsFrom(Screen(), "The equation has", 4);
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[0], "[-1]The equation has a unique solution: [92]z = " + z.substr(0, 40));
-  EXPECT_EQ(rows[1], "[92]" + z.substr(40));
+  EXPECT_EQ(rows[0], "[-1]The equation has a unique solution: [-1 bold]z = " + z.substr(0, 40));
+  EXPECT_EQ(rows[1], "[-1 bold]" + z.substr(40));
   EXPECT_EQ(rows[2], "");
   EXPECT_EQ(rows[3], InGrey(ClosingPrompt.substr(0, ClosingPrompt.size() - 1)));
   EXPECT_EQ(line.size(), 101u);

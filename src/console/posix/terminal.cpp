@@ -171,11 +171,11 @@ Console& OpenConsole() {
     edge.rawTaken = true;
   }
   InstallSignalHandlers();
-  if (edge.rawTaken) tcsetattr(STDIN_FILENO, TCSAFLUSH, &edge.raw);
+  // TCSANOW: keys typed before the start are the first keys read, as at a shell's prompt.
+  if (edge.rawTaken) tcsetattr(STDIN_FILENO, TCSANOW, &edge.raw);
   FindColours(setup);
   Console& console = TheConsole();
-  console =
-      MakeConsole(setup, ConsoleIo{ReadBytesWithin, WriteOutput, EndOfInput, ColoursReset, {}});
+  console = MakeConsole(setup, ConsoleIo{ReadKeyBytes, WriteOutput, EndOfInput, ColoursReset, {}});
   return console;
 }
 

@@ -39,8 +39,9 @@ void InstallSignalHandlers();
 // The locale (utf8_locale.cpp).
 bool LocaleIsUtf8();
 
-// The start-up query (background_query.cpp).
+// The start-up query (background_query.cpp), and the input with the replies taken out.
 void FindColours(ConsoleSetup& setup);
+int ReadKeyBytes(unsigned char* buffer, int capacity, int timeoutMs);
 
 // Opening, reading and writing (terminal.cpp).
 bool WriteAll(int fd, const char* bytes, std::size_t size);
