@@ -3,7 +3,9 @@
 // side, reading what the driver writes and writing replies and keys.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "pty_terminal.hpp"
 
@@ -39,52 +41,52 @@ TEST_F(ScriptedTerminalSide, KeysTypedWhileTheRepliesAreAwaitedComeFirst) {
   ASSERT_TRUE(WaitFor("[x]")) << Output();
 }
 
-TEST_F(ScriptedTerminalSide, RepliesSplitAcrossReadsAreStillRead) {
-  Start({});
-  ASSERT_TRUE(WaitFor(Query)) << Output();
-  Type(WhiteReply.substr(0, 9));
-  Type(WhiteReply.substr(9));
-  Send(AttributesReply);
+// What the terminal answers, and the accents that follow from it. Each piece of a reply is
+// written apart, after a pause longer than the ESC wait.
+struct ColourCase {
+  const char* name;
+  std::vector<std::string> environment;
+  std::string_view query;
+  std::vector<std::string_view> replies;
+  std::string_view drawn;  // the escapes before the words "yellow" and "green"
+};
+
+constexpr std::string_view Brown = "\x1b[0;38;5;130myellow";
+constexpr std::string_view BoldOwn = "grey\x1b[0;1myellow\x1b[0;1mgreen";
+
+// clang-format off
+const ColourCase ColourCases[] = {
+    // A reply split across reads is still read.
+    {"SplitReply", {}, Query, {WhiteReply.substr(0, 9), WhiteReply.substr(9), AttributesReply}, Brown},
+    // Only the device attributes answered (rxvt-unicode, tmux): COLORFGBG decides.
+    {"ColourFgBg", {"COLORFGBG=0;default;15"}, Query, {AttributesReply}, Brown},
+    // Nothing answered: the background is unknown, and the accents are the own colour in bold.
+    {"NoReply", {}, Query, {}, BoldOwn},
+    // GNU screen answers the device attributes itself and passes the colour query on: the query
+    // for the attributes goes through to the terminal outside too, whose answer comes last.
+    {"GnuScreen", {"TERM=screen.xterm-256color", "STY=1.pts-0.host"},
+     "\x1b]11;?\x1b\\\x1bP\x1b[c\x1b\\", {WhiteReply, AttributesReply}, Brown},
+};
+// clang-format on
+
+class AnsweredColours : public testing::PtyTerminal,
+                        public ::testing::WithParamInterface<ColourCase> {};
+
+TEST_P(AnsweredColours, GiveTheseAccents) {
+  const ColourCase& c = GetParam();
+  Start(c.environment);
+  ASSERT_TRUE(WaitFor(c.query)) << Output();
+  for (const std::string_view reply : c.replies) Type(reply);
   ASSERT_TRUE(WaitFor("driver ready")) << Output();
   Type("colours\r");
   ASSERT_TRUE(WaitFor("green")) << Output();
-  EXPECT_NE(Output().find("\x1b[0;38;5;130myellow"), std::string::npos) << Output();
+  EXPECT_NE(Output().find(c.drawn), std::string::npos) << Output();
 }
 
-// A terminal that answers only the device attributes (rxvt-unicode, tmux): COLORFGBG decides.
-TEST_F(ScriptedTerminalSide, WithoutAColourReplyColourFgBgDecides) {
-  Start({"COLORFGBG=0;default;15"});
-  ASSERT_TRUE(WaitFor(Query)) << Output();
-  Send(AttributesReply);
-  ASSERT_TRUE(WaitFor("driver ready")) << Output();
-  Type("colours\r");
-  ASSERT_TRUE(WaitFor("green")) << Output();
-  EXPECT_NE(Output().find("\x1b[0;38;5;130myellow"), std::string::npos) << Output();
-}
-
-// A terminal that answers nothing: after the wait the program goes on, its background unknown:
-// the accents are the terminal's own foreground in bold.
-TEST_F(ScriptedTerminalSide, WithoutAnyReplyTheAccentsAreTheOwnColourInBold) {
-  Start({});
-  ASSERT_TRUE(WaitFor(Query)) << Output();
-  ASSERT_TRUE(WaitFor("driver ready")) << Output();
-  Type("colours\r");
-  ASSERT_TRUE(WaitFor("green")) << Output();
-  EXPECT_NE(Output().find("grey\x1b[0;1myellow\x1b[0;1mgreen"), std::string::npos) << Output();
-}
-
-// GNU screen answers the device attributes itself and passes the colour query on: the query
-// for the attributes goes through to the terminal outside too, whose answer comes last.
-TEST_F(ScriptedTerminalSide, UnderGnuScreenTheOutsideTerminalAnswers) {
-  Start({"TERM=screen.xterm-256color", "STY=1.pts-0.host"});
-  ASSERT_TRUE(WaitFor("\x1b]11;?\x1b\\\x1bP\x1b[c\x1b\\")) << Output();
-  Send(WhiteReply);
-  Send(AttributesReply);
-  ASSERT_TRUE(WaitFor("driver ready")) << Output();
-  Type("colours\r");
-  ASSERT_TRUE(WaitFor("green")) << Output();
-  EXPECT_NE(Output().find("\x1b[0;38;5;130myellow"), std::string::npos) << Output();
-}
+INSTANTIATE_TEST_SUITE_P(Replies, AnsweredColours, ::testing::ValuesIn(ColourCases),
+                         [](const ::testing::TestParamInfo<ColourCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 // Keys typed before the driver took the terminal are its first keys, in order.
 TEST_F(ScriptedTerminalSide, KeysTypedBeforeTheStartAreKept) {
