@@ -334,17 +334,23 @@
     }
     const width = root.clientWidth - chromeWidth;
     const height = root.clientHeight - chromeHeight;
-    // The screen grows with the font size, in steps as its cells are whole device pixels:
-    // the largest half point that fits is searched for.
-    let low = 8; // in half points: 4 px, the smallest tried
-    let high = 400;
-    while (low < high) {
-      const middle = Math.ceil((low + high) / 2);
-      term.options.fontSize = middle / 2;
-      if (screenFits(width, height)) low = middle;
-      else high = middle - 1;
+    // The screen grows with the font size, but in steps, as its cells are whole device pixels:
+    // from the size in proportion, half points down until it fits, then up while it does.
+    const box = screenElement.getBoundingClientRect();
+    const Smallest = 4;
+    const setSize = (size) => {
+      if (term.options.fontSize !== size) term.options.fontSize = size;
+    };
+    let size = Math.max(Smallest,
+      Math.floor(term.options.fontSize * Math.min(width / box.width, height / box.height) * 2) / 2);
+    setSize(size);
+    while (size > Smallest && !screenFits(width, height)) setSize(size -= 0.5);
+    for (;;) {
+      setSize(size + 0.5);
+      if (!screenFits(width, height)) break;
+      size += 0.5;
     }
-    term.options.fontSize = low / 2;
+    setSize(size);
   }
 
   let fitPending = false;
