@@ -61,6 +61,8 @@
   document.addEventListener('click', () => term.focus());
   document.addEventListener('touchend', () => term.focus());
   const endedLine = document.getElementById('ended');
+  const EndedWords = endedLine.textContent;
+  endedLine.textContent = '';
   const copyButton = document.getElementById('copy');
   const keyRow = document.getElementById('keys');
   const announcer = document.getElementById('announce');
@@ -159,12 +161,15 @@
   // and the next key, which is dropped, lets the program start the next run.
   async function ended() {
     write(HideCursor);
+    // Its words come into the status region anew each time, as screen readers tell new words.
+    endedLine.textContent = EndedWords;
     endedLine.hidden = false;
     copyButton.hidden = true;
     if (pending.length === 0) await nextKeys();
     pending.length = 0;
     readEndsKey = true;
     endedLine.hidden = true;
+    endedLine.textContent = '';
     write(ShowCursor);
   }
 
@@ -266,15 +271,23 @@
     return Promise.resolve();
   }
 
-  copyButton.addEventListener('click', () => {
+  function copyResult() {
     copyText(result).then(() => announce(`Copied ${result}`), () => announce('Not copied'));
-  });
+  }
+  copyButton.addEventListener('click', copyResult);
 
   // A key event the terminal leaves to the browser (false) does what the browser does with it:
   // copy or paste, which reach xterm.js as clipboard events. Any other key is the terminal's.
+  // Ctrl+Shift+C with nothing selected copies the result, for the keyboard, which cannot reach
+  // the button: Tab is a key of the terminal.
   term.attachCustomKeyEventHandler((event) => {
     if (event.type !== 'keydown' || event.altKey || !(event.ctrlKey || event.metaKey)) return true;
     const letter = event.key.toLowerCase();
+    if (letter === 'c' && event.shiftKey && !term.hasSelection() && !copyButton.hidden) {
+      event.preventDefault();
+      copyResult();
+      return false;
+    }
     if (letter === 'c') return !term.hasSelection();
     return letter !== 'v';
   });

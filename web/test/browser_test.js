@@ -691,8 +691,18 @@ test('the clipboard: Ctrl+C copies a selection and leaves the screen, is the key
   assert.equal(await page.evaluate(() => document.getElementById('announce').textContent),
     'Copied The equation has an infinity of solutions');
   assert.equal(await page.evaluate(() => document.activeElement === window.zsolveTerminal.textarea), true);
+  // From the keyboard, with nothing selected: Ctrl+Shift+C, which leaves the screen.
+  await page.evaluate(() => navigator.clipboard.writeText(''));
+  const shown = await readScreen(page);
+  await press(page, 'Control+Shift+KeyC');
+  assert.equal(await clipboardText(page), 'The equation has an infinity of solutions');
+  assert.deepEqual(await readScreen(page), shown);
   await press(page, 'x');
   assert.deepEqual((await readScreen(page)).rows, screenOf([...Heading, '  m1 ?']));
+  // The next equation has no result yet: the last one is not copied.
+  await page.evaluate(() => navigator.clipboard.writeText(''));
+  await press(page, 'Control+Shift+KeyC');
+  assert.equal(await clipboardText(page), '');
   await closePage(page);
 });
 
