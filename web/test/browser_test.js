@@ -1,7 +1,9 @@
-// zsolve's web page in a headless browser (ZSOLVE_BROWSER: chromium or firefox): real key events into the page's terminal, and the
-// screen read back from xterm.js's buffer after each step: the text of every row, the cursor and
-// the colours. The inputs of the transcripts are replayed as keys and the screen they leave is
-// compared with the one the same keys give at a terminal (tests/main/screen_after_keys).
+// zsolve's web page in a headless browser (ZSOLVE_BROWSER: chromium or firefox): real key,
+// pointer and touch events into the page, and the screen read back from xterm.js's buffer after
+// each step: the text of every row, the cursor and the colours. The inputs of the transcripts
+// are replayed as keys and the screen they leave is compared with the one the same keys give at
+// a terminal (tests/main/screen_after_keys). Besides: what screen readers are given, the
+// clipboard, the screen's fit from a phone to 4K, the touch keys, the page's head, its sizes.
 // Run by web/test/run.sh, which says what the environment must name.
 'use strict';
 
@@ -711,8 +713,9 @@ const PhoneViewports = [
   { width: 375, height: 667, isMobile: true, hasTouch: true },
 ];
 // Firefox's driver emulates no touch screen: the phones' sizes are plain windows there.
-const Viewports = [...PhoneViewports, { width: 1920, height: 1080 }].map((viewport) =>
-  (BrowserKind === 'chromium' ? viewport : { width: viewport.width, height: viewport.height }));
+const Viewports = [...PhoneViewports, { width: 1920, height: 1080 }, { width: 3840, height: 2160 }]
+  .map((viewport) => (BrowserKind === 'chromium' ? viewport : { width: viewport.width, height: viewport.height }));
+const Screenshots = ['320x568', '375x667', '1920x1080'];
 
 // Where the terminal's screen is, by xterm.js's geometry, against the window's.
 async function geometry(page) {
@@ -746,7 +749,7 @@ function assertAllVisible(shape, what) {
   assert.ok(shape.cell.width >= 3, `${what}: ${shape.cell.width} px a column`);
 }
 
-test('every screen size: all 80 columns and 25 rows visible at 320x568, 375x667 and 1920x1080, and after a resize', { timeout: TestLimitMs }, async () => {
+test('every screen size: all 80 columns and 25 rows visible from 320x568 to 3840x2160, and after a resize', { timeout: TestLimitMs }, async () => {
   if (ScreenshotDir) fs.mkdirSync(ScreenshotDir, { recursive: true });
   const fontSizes = [];
   for (const viewport of Viewports) {
@@ -756,11 +759,14 @@ test('every screen size: all 80 columns and 25 rows visible at 320x568, 375x667 
     const shape = await geometry(page);
     assertAllVisible(shape, what);
     fontSizes.push(shape.fontSize);
-    if (ScreenshotDir) await page.screenshot({ path: path.join(ScreenshotDir, `${what}.png`) });
+    if (ScreenshotDir && Screenshots.includes(what)) {
+      await page.screenshot({ path: path.join(ScreenshotDir, `${what}.png`) });
+    }
     await closePage(page);
   }
-  // The font follows the window: the large screen's is larger than the phones'.
-  assert.ok(fontSizes[0] <= fontSizes[1] && fontSizes[1] < fontSizes[2], `font sizes ${fontSizes}`);
+  // The font follows the window: the larger, the larger.
+  assert.ok(fontSizes[0] <= fontSizes[1] && fontSizes[1] < fontSizes[2] && fontSizes[2] < fontSizes[3],
+    `font sizes ${fontSizes}`);
   // A window made smaller takes its screen along.
   const page = await openPage({ width: 1920, height: 1080 });
   await page.setViewport({ width: 400, height: 300 });
