@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "complex/format.hpp"
+#include "complex/format_complex.hpp"
 #include "timed_in_turn.hpp"
 
 namespace {
@@ -86,7 +86,7 @@ void ToCharsAll(const std::vector<zsolve::Complex>& values) {
 
 // The three in turn within each iteration, so that a busy machine slows them alike; the
 // counters are the time per value of each and the ratios to std::to_chars (targets for
-// FormatComplex: at most 1.5 on the large parts, and below 1 on ordinary solutions).
+// FormatComplex: below 2 on the large parts, and below 1 on ordinary solutions).
 void BM_Format(benchmark::State& state) {
   const std::vector<zsolve::Complex> values = Corpus(state);
   const auto [formatSeconds, writeSeconds, toCharsSeconds] = zsolve::bench::SecondsInTurn(

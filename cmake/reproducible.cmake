@@ -2,17 +2,27 @@
 # folder it is built in and whenever it is built.
 
 # The time stamp of every file in the packages: SOURCE_DATE_EPOCH when it is set, otherwise the
-# time of the last commit. CPack reads it from the environment (packaging/cpack_options.cmake.in).
+# time of the last commit, when the sources are a git checkout of their own; packaging/ falls
+# back on the day of the newest release in CHANGELOG.md. CPack reads it from the environment
+# (packaging/cpack_options.cmake.in).
 set(ZSOLVE_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
 if(ZSOLVE_SOURCE_DATE_EPOCH STREQUAL "")
   find_package(Git QUIET)
   if(GIT_FOUND)
-    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+    # Sources unpacked inside some other repository (a distribution's) are not its commits: the
+    # top of the checkout must be the top of the sources.
+    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --show-prefix
                     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-                    OUTPUT_VARIABLE ZSOLVE_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                    OUTPUT_VARIABLE git_prefix OUTPUT_STRIP_TRAILING_WHITESPACE
                     RESULT_VARIABLE git_status ERROR_QUIET)
-    if(NOT git_status EQUAL 0)
-      set(ZSOLVE_SOURCE_DATE_EPOCH "")
+    if(git_status EQUAL 0 AND git_prefix STREQUAL "")
+      execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+                      WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                      OUTPUT_VARIABLE ZSOLVE_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                      RESULT_VARIABLE git_status ERROR_QUIET)
+      if(NOT git_status EQUAL 0)
+        set(ZSOLVE_SOURCE_DATE_EPOCH "")
+      endif()
     endif()
   endif()
 endif()

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "complex/complex.hpp"
-#include "complex/format.hpp"
+#include "complex/format_complex.hpp"
 #include "complex/parse_complex.hpp"
 #include "complex/solver.hpp"
 #include "complex/wide.hpp"

@@ -3,7 +3,7 @@
 # order, so that it comes out the same from build to build. CPack packs them in the order in
 # which the file system lists each folder, and its zip holds the access and change times of the
 # files; the times of the members are SOURCE_DATE_EPOCH (packaging/staged_files.cmake).
-if(NOT CPACK_GENERATOR MATCHES "^(ZIP|TGZ)$" OR "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+if(NOT CPACK_GENERATOR MATCHES "^(ZIP|TGZ)$")
   return()
 endif()
 file(GLOB_RECURSE members RELATIVE ${CPACK_TOPLEVEL_DIRECTORY} "${CPACK_TEMPORARY_DIRECTORY}/*")
@@ -22,13 +22,24 @@ if(CPACK_GENERATOR STREQUAL "ZIP")
   endif()
   set(pack ${CMAKE_COMMAND} -E env TZ=UTC ${zip_program} -X -D -q -9 <package> -@)
 else()
-  # CMake's gzip leaves out the time when SOURCE_DATE_EPOCH is set.
-  set(pack ${CMAKE_COMMAND} -E tar czf <package> --format=gnutar --files-from=${member_list})
+  # GNU tar, for the owner: every member root's (0:0), as in the .deb, not the builder's. gzip -n
+  # writes neither a name nor a time.
+  find_program(tar_program tar)
+  find_program(gzip_program gzip)
+  if(NOT tar_program OR NOT gzip_program)
+    message(FATAL_ERROR "tar or gzip not found: ${CPACK_PACKAGE_FILES} would name the builder")
+  endif()
+  set(pack ${tar_program} --create --format=gnu --no-recursion --owner=root:0 --group=root:0
+           --files-from=${member_list} COMMAND ${gzip_program} -n -9)
 endif()
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   file(REMOVE ${package})
   list(TRANSFORM pack REPLACE "^<package>$" ${package} OUTPUT_VARIABLE command)
-  execute_process(COMMAND ${command} INPUT_FILE ${member_list}
+  set(output "")
+  if(CPACK_GENERATOR STREQUAL "TGZ")
+    set(output OUTPUT_FILE ${package})
+  endif()
+  execute_process(COMMAND ${command} INPUT_FILE ${member_list} ${output}
                   WORKING_DIRECTORY ${CPACK_TOPLEVEL_DIRECTORY} RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "packing ${package} again failed: ${status}")

@@ -3,6 +3,7 @@
 // question, press the key, copy the line. ESC twice in a row ends it.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "console/console.hpp"
 #include "console/console_state.hpp"
@@ -35,6 +36,14 @@ int main() {
       bytes.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(count));
     return count;
   };
+  // A console of key events (Windows) sends no bytes: its events' codes are shown in their place.
+  if (const auto readCodes = console.io.readCodes) {
+    console.io.readCodes = [&bytes, readCodes](std::vector<std::uint8_t>& codes) {
+      const std::size_t before = codes.size();
+      readCodes(codes);
+      for (std::size_t i = before; i < codes.size(); ++i) bytes += static_cast<char>(codes[i]);
+    };
+  }
   WriteLine(console, "Press keys to see their bytes and codes; ESC twice in a row ends.");
   bool escapeBefore = false;
   for (;;) {

@@ -1,21 +1,21 @@
 // Complex arithmetic in plain doubles, each product, sum and quotient rounded on its own.
 #include "complex/complex.hpp"
 
-#include "complex/complex_steps.hpp"
+#include "complex/complex_generic.hpp"
 
 namespace zsolve {
 
 Complex ComplexMultiply(Complex x, Complex y) {
-  return steps::MultiplyComplex(x, y);
+  return generic::MultiplyComplex(x, y);
 }
 
 Complex ComplexSubtract(Complex x, Complex y) {
-  return steps::SubtractComplex(x, y);
+  return generic::SubtractComplex(x, y);
 }
 
 Complex ComplexDivide(Complex n, Complex d) {
   bool denFinite = true;
-  return steps::DivideComplex(n, d, denFinite);
+  return generic::DivideComplex(n, d, denFinite);
 }
 
 bool IsZero(Complex x) {

@@ -2,7 +2,7 @@
 // Each product, sum and quotient is one rounded double operation.
 #pragma once
 
-#include "complex/exact_doubles.hpp"
+#include "complex/double_build_guard.hpp"
 
 namespace zsolve {
 

@@ -1,14 +1,13 @@
 // The display text of z: real part, then the signed imaginary part with a trailing "i", each
 // left out below ZeroThreshold; huge parts of a WideComplex use the exponent form.
+#include "complex/format_complex.hpp"
+
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
-#include <string>
 
-#include "complex/double_text.hpp"
-#include "complex/format.hpp"
-#include "complex/format_write.hpp"
+#include "complex/format_fixed.hpp"
+#include "complex/format_wide.hpp"
 
 namespace zsolve {
 
@@ -28,7 +27,7 @@ double Magnitude(double x) {
   return std::fabs(x);
 }
 
-Head WriteComponent(char* out, double x) {
+char* WriteComponent(char* out, double x) {
   return WriteTrimmedFixed(out, x);
 }
 
@@ -69,156 +68,63 @@ Wide Magnitude(Wide w) {
   return {std::fabs(w.mantissa), w.exponent};
 }
 
-Head WriteComponent(char* out, Wide w) {
+char* WriteComponent(char* out, Wide w) {
   if (!IsHuge(w)) return WriteComponent(out, NearDouble(w));
   const bool negative = IsNegative(w);
-  if (w.exponent > MaxShownExponent) {
-    return {WriteNonFinite(out, negative ? -HUGE_VAL : HUGE_VAL), 0};
-  }
-  return {WriteExponentForm(out, negative, DigitsOfWide(Magnitude(w))), 0};
+  if (w.exponent > MaxShownExponent) return WriteNonFinite(out, negative ? -HUGE_VAL : HUGE_VAL);
+  return WriteExponentForm(out, negative, DigitsOfWide(Magnitude(w)));
 }
 
-// Where the zeros that end a huge component go. WriteComplex writes them into its text at once.
-struct ZerosWritten {};
-// FormatComplex only notes where they belong, so that the whole length is known before the
-// string is made; it is then made full of '0's and only the rest is copied into it. Slot 0 is
-// the real part's run, slot 1 the imaginary part's; `at` is the end of that part's head in the
-// text without the zeros, null while the part has none written. The total is kept apart: read
-// as one word, the two counts would wait for their two separate stores to reach the cache.
-struct ZerosNoted {
-  const char* at[2] = {};
-  int count[2] = {};
-  int total = 0;
-};
-
-enum Slot { RealSlot, ImaginarySlot };
-
-char* PutZeros(Head head, Slot, ZerosWritten&) {
-  // Most components have no zeros to add; they are spared the call.
-  return head.zeros > 0 ? WriteZeros(head.end, head.zeros) : head.end;
-}
-char* PutZeros(Head head, Slot slot, ZerosNoted& noted) {
-  noted.at[slot] = head.end;
-  noted.count[slot] = head.zeros;
-  noted.total += head.zeros;
-  return head.end;
-}
-
-// One procedure for both kinds of component and both kinds of result, so that they cannot drift
-// apart.
-template <typename Component>
-struct Parts {
-  Component re;
-  Component im;
-};
-
-template <typename Component, typename Zeros>
-char* Assemble(char* out, const Parts<Component>& z, Zeros& zeros) {
-  const Component re = z.re;
-  const Component im = z.im;
+// One procedure for both kinds of component, so that they cannot drift apart: z is a Complex or
+// a WideComplex whose components are normalized.
+template <typename ComplexValue>
+char* Assemble(char* out, const ComplexValue& z) {
+  const auto re = z.re;
+  const auto im = z.im;
   const bool reShown = IsShown(re);
   const bool imShown = IsShown(im);
   if (!reShown && !imShown) {
     *out++ = '0';
     return out;
   }
-  if (reShown) out = PutZeros(WriteComponent(out, re), RealSlot, zeros);
+  if (reShown) out = WriteComponent(out, re);
   if (imShown) {
     // The sign is written here and the digits come from the magnitude, so it is never doubled.
     // Signs come in no order a branch could learn: "-" when negative, "+" between two parts.
     const bool negative = IsNegative(im);
     *out = negative ? '-' : '+';
     out += int{negative || reShown};
-    if (!IsUnit(im)) out = PutZeros(WriteComponent(out, Magnitude(im)), ImaginarySlot, zeros);
+    if (!IsUnit(im)) out = WriteComponent(out, Magnitude(im));
     *out++ = 'i';
   }
   return out;
 }
 
-// A Wide as the solver leaves it, a double's mantissa with an exponent of the normal range (or
-// a zero), is a double: the mantissa times a power of two that a double holds, exactly, as
-// NearDouble would give it.
-bool IsPlainDouble(Wide w, double& x) {
-  if (w.mantissa == 0.0) {
-    x = w.mantissa;
-    return true;
-  }
-  const double m = std::fabs(w.mantissa);
-  if (!(m >= 0.5 && m < 1.0) || w.exponent < -1021 || w.exponent > MaxDoubleExponent) {
-    return false;
-  }
-  // 2^(exponent - 1) from its bits; the mantissa doubled lies in [1, 2).
-  const auto power = DoubleOfBits(static_cast<std::uint64_t>(w.exponent - 1 + 1023) << 52);
-  x = (w.mantissa * 2.0) * power;
-  return true;
-}
-
-template <typename Zeros>
-char* Assemble(char* out, Complex z, Zeros& zeros) {
-  return Assemble(out, Parts<double>{z.re, z.im}, zeros);
-}
-
-template <typename Zeros>
-char* Assemble(char* out, const WideComplex& z, Zeros& zeros) {
-  double re = 0.0;
-  double im = 0.0;
-  if (IsPlainDouble(z.re, re) && IsPlainDouble(z.im, im)) {
-    return Assemble(out, Parts<double>{re, im}, zeros);
-  }
-  const Wide wideRe = NormalizedAndClamped(z.re);
-  const Wide wideIm = NormalizedAndClamped(z.im);
-  if (!IsHuge(wideRe) && !IsHuge(wideIm)) {
-    return Assemble(out, Parts<double>{NearDouble(wideRe), NearDouble(wideIm)}, zeros);
-  }
-  return Assemble(out, Parts<Wide>{wideRe, wideIm}, zeros);
-}
-
-std::size_t LengthOf(const char* begin, const char* end) {
-  return static_cast<std::size_t>(end - begin);
-}
-
-// The text that Assemble left at `text`, in a string made with its noted zero runs already in
-// it, so that only the three pieces around them are copied (the real part; the sign and the
-// imaginary part; the "i"). None is longer than a head and a sign: a few fixed-size moves each.
-std::string WithZeros(const char* text, const char* end, const ZerosNoted& zeros) {
-  std::string result(static_cast<std::size_t>(end - text + zeros.total), '0');
-  const char* reEnd = zeros.at[RealSlot] != nullptr ? zeros.at[RealSlot] : text;
-  const char* imEnd = zeros.at[ImaginarySlot] != nullptr ? zeros.at[ImaginarySlot] : end;
-  char* to = CopyShort(result.data(), text, LengthOf(text, reEnd)) + zeros.count[RealSlot];
-  to = CopyShort(to, reEnd, LengthOf(reEnd, imEnd)) + zeros.count[ImaginarySlot];
-  CopyShort(to, imEnd, LengthOf(imEnd, end));
-  return result;
-}
-
-template <typename Value>
-std::string Format(const Value& z) {
-  char text[MaxComplexLength];
-  ZerosNoted zeros;
-  const char* end = Assemble(text, z, zeros);
-  // Both results are made in place: a string moved out of a local would cost another copy of
-  // its few words and a test.
-  if (zeros.total == 0) return std::string(static_cast<const char*>(text), end);
-  return WithZeros(text, end, zeros);
-}
-
 }  // namespace
 
 char* WriteComplex(char* out, Complex z) {
-  ZerosWritten zeros;
-  return Assemble(out, z, zeros);
+  return Assemble(out, z);
 }
 
 char* WriteComplex(char* out, const WideComplex& z) {
-  ZerosWritten zeros;
-  return Assemble(out, z, zeros);
+  const Wide wideRe = NormalizedAndClamped(z.re);
+  const Wide wideIm = NormalizedAndClamped(z.im);
+  // Each part made a double once, rather than at each of Assemble's tests: 6,103 instructions
+  // per equation against 6,294 (bench/instructions.sh).
+  if (!IsHuge(wideRe) && !IsHuge(wideIm)) {
+    return Assemble(out, Complex{NearDouble(wideRe), NearDouble(wideIm)});
+  }
+  return Assemble(out, WideComplex{wideRe, wideIm});
 }
 
 std::string FormatComplex(Complex z) {
-  return Format(z);
+  char text[MaxComplexLength];
+  return std::string(text, WriteComplex(text, z));
 }
 
 std::string FormatComplex(const WideComplex& z) {
-  return Format(z);
+  char text[MaxComplexLength];
+  return std::string(text, WriteComplex(text, z));
 }
 
 }  // namespace zsolve

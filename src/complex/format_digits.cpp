@@ -25,12 +25,11 @@ void RoundUpAt(Digits& s, int length) {
   ++s.digit[s.length - 1];
 }
 
-namespace {
-
-void TrimZeros(Digits& s) {
-  s.length = SignificantDigits;
-  while (s.digit[s.length - 1] == '0') --s.length;  // the first digit is never zero
+void DropTrailingZeros(Digits& s) {
+  while (s.length > 0 && s.digit[s.length - 1] == '0') --s.length;
 }
+
+namespace {
 
 // Reads the exponent of a scientific text such as "1.2500000000000000e-07".
 int ScientificExponent(const char* e, const char* end) {
@@ -47,7 +46,8 @@ void DigitsByToChars(double magnitude, Digits& s) {
   s.digit[0] = text[0];
   std::memcpy(s.digit + 1, text + 2, SignificantDigits - 1);
   s.exponent = ScientificExponent(text + SignificantDigits + 1, end) + 1;
-  TrimZeros(s);
+  s.length = SignificantDigits;
+  DropTrailingZeros(s);
   s.zeros = s.length < SignificantDigits ? TrailingZeros::Unknown : TrailingZeros::AreNotDigits;
 }
 
@@ -118,7 +118,8 @@ bool DigitsByScaling(double magnitude, Digits& s) {
       ++s.exponent;
     }
     WriteSeventeenDigits(s.digit, digits);
-    TrimZeros(s);
+    s.length = SignificantDigits;
+    DropTrailingZeros(s);
     const bool cutDown = rest != 0 && !up && s.length < SignificantDigits;
     s.zeros = cutDown ? TrailingZeros::AreDigits : TrailingZeros::AreNotDigits;
     return true;
@@ -136,6 +137,8 @@ bool DigitsByScaling(double, Digits&) {
 
 }  // namespace
 
+// The scaling pays: without it an equation costs 6,918 instructions instead of 6,108
+// (bench/instructions.sh), and it settles the trailing zeros that to_chars leaves unknown.
 Digits DigitsOfDouble(double magnitude) {
   Digits s;
   if (!DigitsByScaling(magnitude, s)) DigitsByToChars(magnitude, s);

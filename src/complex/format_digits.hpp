@@ -2,10 +2,9 @@
 // and the rounding up of a digit string that both roundings of the formatter share.
 #pragma once
 
-#include "complex/format.hpp"
-#include "complex/wide.hpp"
-
 namespace zsolve {
+
+inline constexpr int SignificantDigits = 17;  // most digits of S
 
 // Whether the zeros that ended the 17 rounded digits, and were left out of `length`, are digits
 // of S: they are when the exact expansion is longer and its rounding to 17 digits went down.
@@ -25,15 +24,14 @@ struct Digits {
 // with the exponent one larger.
 void RoundUpAt(Digits& s, int length);
 
+// Leaves the zeros at the end of s out of its length.
+void DropTrailingZeros(Digits& s);
+
 // S of a finite positive double, without the zeros at its end.
 Digits DigitsOfDouble(double magnitude);
 
 // Settles TrailingZeros::Unknown for the s that DigitsOfDouble gave. Slow: it writes out the
 // whole exact expansion; only needed where those zeros change a text.
 bool KeepsTrailingZeros(double magnitude, const Digits& s);
-
-// S of a positive Wide with 53 <= exponent <= MaxShownExponent (an integer value), without
-// trailing zeros, from an exact big-integer expansion.
-Digits DigitsOfWide(Wide magnitude);
 
 }  // namespace zsolve

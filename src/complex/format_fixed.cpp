@@ -1,30 +1,23 @@
 // Fixed-point text of a double, rounded first to 17 significant digits and then at the last
 // decimal, with the exponent form as the fallback for magnitudes too long to write in full.
+#include "complex/format_fixed.hpp"
+
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
+#include <cstddef>
 #include <cstring>
-#include <string>
-#include <string_view>
-
-#include "complex/double_text.hpp"
-#include "complex/format.hpp"
-#include "complex/format_write.hpp"
 
 namespace zsolve {
 
-// Out of line, so that the call goes to the C library's memset: inlined where the count is
-// known to be small, memset becomes rep stos, whose start-up alone costs more than the run.
-[[gnu::noinline]] char* WriteZeros(char* out, int count) {
+namespace {
+
+// `count` '0's, none when count <= 0.
+char* WriteZeros(char* out, int count) {
   if (count <= 0) return out;
   std::memset(out, '0', static_cast<std::size_t>(count));
   return out + count;
 }
-
-namespace {
 
 // The "-" of a negative value. Signs come in no order a branch could learn, so the character is
 // always stored and only counted when it belongs.
@@ -76,19 +69,7 @@ void RoundAtLastDecimal(Digits& s, double magnitude, int decimals) {
 
 char* WriteDigits(char* out, const char* digits, int count) {
   if (count <= 0) return out;
-  const auto n = static_cast<std::size_t>(count);
-  // Copies of a fixed size, overlapping where they meet, for the at most 17 digits of S; a
-  // call for longer texts.
-  if (n >= 8 && n <= SignificantDigits) {
-    std::memcpy(out, digits, 8);
-    if (n > 16) std::memcpy(out + 8, digits + 8, 8);
-    std::memcpy(out + n - 8, digits + n - 8, 8);
-  } else if (n >= 4 && n < 8) {
-    std::memcpy(out, digits, 4);
-    std::memcpy(out + n - 4, digits + n - 4, 4);
-  } else {
-    std::memcpy(out, digits, n);
-  }
+  std::memcpy(out, digits, static_cast<std::size_t>(count));
   return out + count;
 }
 
@@ -115,19 +96,6 @@ char* WriteLayout(char* out, const Digits& s, int decimals) {
   return WriteZeros(out, decimals - static_cast<int>(out - decimalsStart));
 }
 
-// WriteLayout as TrimFixed leaves it: the decimals end at the last digit of s that is not a
-// zero, and without any the point goes too. Nothing is written only to be taken back.
-char* WriteTrimmedLayout(char* out, const Digits& s, int decimals) {
-  int used = 0;  // digits of s in the integer part
-  out = WriteIntegerPart(out, s, used);
-  int last = s.length;
-  while (last > used && s.digit[last - 1] == '0') --last;
-  if (last == used) return out;
-  *out++ = '.';
-  if (s.exponent < 0) out = WriteZeros(out, std::min(-s.exponent, decimals));
-  return WriteDigits(out, s.digit + used, last - used);
-}
-
 // S of x rounded at the last decimal. When the fixed text would be too long, fits is false and
 // s is S as the exponent form shows it, without that rounding.
 struct FixedParts {
@@ -149,6 +117,20 @@ FixedParts RoundedParts(double x, int decimals) {
   return parts;
 }
 
+// The length of s without its trailing zeros and then one trailing point.
+std::size_t TrimmedLength(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && s[n - 1] == '0') --n;
+  if (n > 0 && s[n - 1] == '.') --n;
+  return n;
+}
+
+// The text of FormatFixed; `fixed` is false for the exponent form and for "inf", "-inf", "nan".
+struct FixedText {
+  char* end;
+  bool fixed;
+};
+
 }  // namespace
 
 char* WriteNonFinite(char* out, double x) {
@@ -157,8 +139,7 @@ char* WriteNonFinite(char* out, double x) {
 }
 
 char* WriteExponentForm(char* out, bool negative, const Digits& s) {
-  int length = s.length;
-  while (length > 1 && s.digit[length - 1] == '0') --length;
+  const int length = s.length;
   out = WriteSign(out, negative);
   *out++ = length > 0 ? s.digit[0] : '0';
   if (length > 1) {
@@ -171,7 +152,9 @@ char* WriteExponentForm(char* out, bool negative, const Digits& s) {
   return std::to_chars(out, out + 16, exponent < 0 ? -exponent : exponent).ptr;
 }
 
-Written WriteFixed(char* out, double x, int decimals) {
+namespace {
+
+FixedText WriteFixed(char* out, double x, int decimals) {
   if (!std::isfinite(x)) return {WriteNonFinite(out, x), false};
   // More decimals than this cannot fit anyway; the clamp keeps the arithmetic below small.
   decimals = std::clamp(decimals, 0, MaxFixedLength);
@@ -181,128 +164,17 @@ Written WriteFixed(char* out, double x, int decimals) {
   return {WriteLayout(out, parts.s, decimals), true};
 }
 
-namespace {
-
-constexpr std::uint64_t TenToTheSeven = 10000000;
-constexpr std::uint64_t FiveToTheSeven = 78125;
-// Scaled values below 10^17 have at most 17 digits, so S is all of them.
-constexpr std::uint64_t MaxScaled = 100000000000000000;
-
-// |x| * 10^7 when that is an integer below 10^17. Such an x has at most seven decimals and at
-// most 17 digits in all: its exact expansion is S, and nothing is rounded at the seventh
-// decimal. With x = m * 2^e, the product is m * 5^7 * 2^(e + 7): an integer exactly when the
-// low bits of m cover the power of two left over.
-bool ScaledExactly(double x, std::uint64_t& scaled) {
-  const auto bits = BitsOfDouble(x);
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  if (biased == 0 || biased == 0x7FF) return false;  // zero, subnormal, inf, nan
-  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
-  const int drop = 1075 - biased - FixedDecimals;  // -(e + 7), with e = biased - 1075
-  // With no power of two to drop, m >= 2^52 alone makes the product too large.
-  if (drop <= 0 || drop > 52 || std::countr_zero(m) < drop) return false;
-  const std::uint64_t whole = m >> drop;
-  if (whole >= MaxScaled / FiveToTheSeven) return false;
-  scaled = whole * FiveToTheSeven;
-  return true;
-}
-
-// The two digits of each number below 100, so that seven decimals take four steps rather than
-// seven divisions, and their trailing zeros none.
-constexpr std::array<char, 200> DigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
-void PutPair(char* out, std::uint32_t pair) {
-  std::memcpy(out, &DigitPairs[2 * std::size_t{pair}], 2);
-}
-
-// The integer part, then the decimals without their trailing zeros, and no point without them.
-// All seven decimals are written, then the zeros at their end are left behind: the text of a
-// scaled value is short, well within the room of a component.
-char* WriteScaled(char* out, bool negative, std::uint64_t scaled) {
-  out = WriteSign(out, negative);
-  out = std::to_chars(out, out + 20, scaled / TenToTheSeven).ptr;
-  const auto fraction = static_cast<std::uint32_t>(scaled % TenToTheSeven);
-  if (fraction == 0) return out;
-  *out++ = '.';
-  const std::uint32_t rest = fraction % 1000000;
-  out[0] = static_cast<char>('0' + fraction / 1000000);
-  PutPair(out + 1, rest / 10000);
-  PutPair(out + 3, rest / 100 % 100);
-  PutPair(out + 5, rest % 100);
-  int width = FixedDecimals;
-  while (out[width - 1] == '0') --width;  // a fraction that is not zero has a digit that is not
-  return out + width;
-}
-
-// From 2^56 on, a double is an integer of at least 17 digits: S is the 17 digits to_chars
-// rounds it to, nothing is left to round at the seventh decimal, and the trimmed text is those
-// digits and zeros up to E digits in all. The digits go from to_chars' text to the output at
-// once; the zeros are left to the caller.
-constexpr double MinWhole = 0x1p56;
-
-Head WriteWhole(char* out, double x) {
-  // d.dddddddddddddddde+ddd: the first digit, the point, 16 digits, "e+" and the exponent.
-  char text[32];
-  const char* end =
-      ToScientificChars(text, text + sizeof text, std::fabs(x), SignificantDigits - 1);
-  int exponent = 0;
-  for (const char* p = text + SignificantDigits + 3; p < end; ++p) {
-    exponent = exponent * 10 + (*p - '0');
-  }
-  const bool negative = std::signbit(x);
-  const int digits = exponent + 1;  // E
-  if (int{negative} + digits + 1 + FixedDecimals > MaxFixedLength) {
-    // The exponent form is to_chars' own text less the zeros that end its digits, and the point
-    // when they all go. Its exponent, from e+246 on, has three digits and no zeros to take off.
-    constexpr int MarkAt = SignificantDigits + 1;  // where the "e" stands
-    constexpr int ExponentLength = 5;              // "e+" and three digits
-    int kept = MarkAt;
-    while (text[kept - 1] == '0') --kept;
-    if (text[kept - 1] == '.') --kept;
-    out = WriteSign(out, negative);
-    std::memcpy(out, text, MarkAt);  // whole, then only the part kept counts
-    std::memcpy(out + kept, text + MarkAt, ExponentLength);
-    return {out + kept + ExponentLength, 0};
-  }
-  out = WriteSign(out, negative);
-  out[0] = text[0];
-  std::memcpy(out + 1, text + 2, SignificantDigits - 1);
-  return {out + SignificantDigits, digits - SignificantDigits};
-}
-
 }  // namespace
 
-Head WriteTrimmedFixed(char* out, double x) {
-  // Huge values first: none is scaled exactly, and they have the most work still to do.
-  if (std::fabs(x) >= MinWhole) {
-    return std::isfinite(x) ? WriteWhole(out, x) : Head{WriteNonFinite(out, x), 0};
-  }
-  std::uint64_t scaled = 0;
-  if (ScaledExactly(x, scaled)) return {WriteScaled(out, std::signbit(x), scaled), 0};
-  if (std::isnan(x)) return {WriteNonFinite(out, x), 0};
-  // Below 2^56 a text has at most 17 integer digits, so whatever zeros it has are few.
-  const FixedParts parts = RoundedParts(x, FixedDecimals);
-  if (!parts.fits) return {WriteExponentForm(out, parts.negative, parts.s), 0};
-  out = WriteSign(out, parts.negative);
-  return {WriteTrimmedLayout(out, parts.s, FixedDecimals), 0};
+char* WriteTrimmedFixed(char* out, double x) {
+  const FixedText text = WriteFixed(out, x, FixedDecimals);
+  if (!text.fixed) return text.end;
+  return out + TrimmedLength(std::string_view(out, static_cast<std::size_t>(text.end - out)));
 }
 
 std::string FormatFixed(double x, int decimals) {
-  char text[MaxComponentLength];
+  char text[MaxFixedLength];
   return std::string(text, WriteFixed(text, x, decimals).end);
-}
-
-std::size_t TrimmedLength(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && s[n - 1] == '0') --n;
-  if (n > 0 && s[n - 1] == '.') --n;
-  return n;
 }
 
 std::string TrimFixed(std::string_view s) {

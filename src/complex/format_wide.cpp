@@ -1,4 +1,6 @@
 // S of a Wide beyond the double range: its integer value is expanded exactly in base 10^9.
+#include "complex/format_wide.hpp"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -6,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "complex/format_digits.hpp"
+#include "complex/format_complex.hpp"
 
 namespace zsolve {
 
@@ -76,7 +78,7 @@ Digits DigitsOfWide(Wide magnitude) {
   const char first = text[SignificantDigits];
   const bool oddLast = (text[SignificantDigits - 1] - '0') % 2 == 1;
   if (first > '5' || (first == '5' && (laterNonZero || oddLast))) RoundUpAt(s, SignificantDigits);
-  while (s.digit[s.length - 1] == '0') --s.length;
+  DropTrailingZeros(s);
   return s;
 }
 

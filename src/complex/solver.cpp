@@ -2,7 +2,7 @@
 // a value of the double computation overflows.
 #include "complex/solver.hpp"
 
-#include "complex/complex_steps.hpp"
+#include "complex/complex_generic.hpp"
 
 namespace zsolve {
 
@@ -19,7 +19,7 @@ struct Solution {
 // products shows in D or N; in the division only an infinite den can hide one.
 template <typename C>
 Solution<C> Solve(C m1, C a1, C b1, C m2, C a2, C b2) {
-  using namespace steps;
+  using namespace generic;
   const C d = SubtractComplex(MultiplyComplex(m1, a1), MultiplyComplex(m2, a2));
   // The right-hand side: compared with zero when D is zero, divided by D otherwise.
   const C n = SubtractComplex(MultiplyComplex(m2, b2), MultiplyComplex(m1, b1));

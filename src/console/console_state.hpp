@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.hpp"
+#include "console/edge_contract.hpp"
 #include "console/keys/key_decoder.hpp"
 #include "console/screen_output.hpp"
 #include "console/text_attribute.hpp"

@@ -1,11 +1,15 @@
-// Colours: what one looks like (Rgb), and the 16-colour palette's two orders: a PC attribute has
-// blue, green and red in bits 0, 1 and 2, ANSI colour numbers have red, green and blue. Swapping
-// red and blue turns either into the other.
+// Colours: the palette indices the program draws in, what a colour looks like (Rgb), and the
+// 16-colour palette's two orders: a PC attribute has blue, green and red in bits 0, 1 and 2, ANSI
+// colour numbers have red, green and blue. Swapping red and blue turns either into the other.
 #pragma once
 
 #include <cstdint>
 
 namespace zsolve {
+
+inline constexpr std::uint8_t LightGray = 7;
+inline constexpr std::uint8_t LightGreen = 10;
+inline constexpr std::uint8_t Yellow = 14;
 
 // A colour as the screen shows it, 8 bits for each of red, green and blue.
 struct Rgb {

@@ -19,7 +19,7 @@ bool HasCode(const Console& console) {
 
 // Reads once and decodes what arrived; a wait that runs out completes a held sequence as it
 // stands (a lone ESC is the ESC key). Pipes and files have no timing: they are never timed.
-void ReadInput(Console& console) {
+void FeedDecoder(Console& console) {
   const bool timed = IsAwaitingMore(console.decoder) && !console.setup.plainInput;
   unsigned char buffer[ReadCapacity];
   const int count = console.io.read(buffer, ReadCapacity, timed ? EscapeWaitMs : -1);
@@ -47,7 +47,12 @@ std::uint8_t ReadKey(Console& console) {
       // caller ask again, and the program would spin on an input that has ended.
       std::abort();
     }
-    ReadInput(console);
+    // A console of key events hands over codes made already; a terminal's bytes are decoded.
+    if (console.io.readCodes) {
+      console.io.readCodes(console.codes);
+    } else {
+      FeedDecoder(console);
+    }
   }
   return console.codes[console.nextCode++];
 }

@@ -48,8 +48,9 @@ void Right(Console& console, LineEditor& editor) {
   ++editor.position;
 }
 
-// Only at the end of a non-empty text; anywhere else it changes nothing and echoes nothing.
-void Backspace(Console& console, LineEditor& editor) {
+// Backspace: the last character goes, only at the end of a non-empty text; anywhere else it
+// changes nothing and echoes nothing.
+void EraseLast(Console& console, LineEditor& editor) {
   if (editor.text.empty() || editor.position != editor.text.size()) return;
   editor.text.pop_back();
   --editor.position;
@@ -68,7 +69,7 @@ void End(Console& console, LineEditor& editor) {
 
 void Erase(Console& console, LineEditor& editor) {
   End(console, editor);
-  while (!editor.text.empty()) Backspace(console, editor);
+  while (!editor.text.empty()) EraseLast(console, editor);
 }
 
 void EditWithExtendedKey(Console& console, LineEditor& editor, std::uint8_t second) {
@@ -111,7 +112,7 @@ std::string ReadLine(Console& console) {
         return text;
       case BackspaceCode:
       case CtrlSCode:
-        Backspace(console, editor);
+        EraseLast(console, editor);
         break;
       case EscapeCode:
       case CtrlYCode:

@@ -66,10 +66,9 @@ inline std::string_view TextOf(const ScreenOutput& output, const ScreenOp& op) {
   return std::string_view(output.text).substr(op.start, op.length);
 }
 
-// The bytes a terminal is sent for the operations: printable text, CR, LF, BS, SGR for colours,
-// CUP and ED to clear, CUU and CUF to go back over a wrap; the colours drawn as the map says.
-// PutTerminalBytes writes them at out, which has room for MaxTerminalBytes, and returns the end
-// of what it wrote.
+// The bytes a terminal is sent for the operations (terminal_escapes.hpp lists the escapes), the
+// colours drawn as the map says. PutTerminalBytes writes them at out, which has room for
+// MaxTerminalBytes, and returns the end of what it wrote.
 std::size_t MaxTerminalBytes(const ScreenOutput& output);
 char* PutTerminalBytes(char* out, const ScreenOutput& output, const ColourMap& colours);
 

@@ -1,14 +1,13 @@
 // The cursor model, and the screen operations that keep a screen in step with it. A run of
 // printable text costs one scan and one append; the model is consulted only where a line ends.
-// On a terminal the operations become SGR for colours, CUP and ED to clear, CUU and CUF to go
-// back over a wrap, and otherwise CR, LF, BS and printable ASCII; in plain mode only text, CR,
-// LF and BS arise.
+// On a terminal the operations become the escapes listed in terminal_escapes.hpp, and otherwise
+// CR, LF, BS and printable ASCII; in plain mode only text, CR, LF and BS arise.
 #include "console/screen_writer.hpp"
 
 #include <algorithm>
+#include <cstring>
 
-#include "base/short_copy.hpp"
-#include "console/drawable_run.hpp"
+#include "console/printable_run.hpp"
 
 namespace zsolve {
 
@@ -76,16 +75,13 @@ std::uint32_t TakeText(ScreenOutput& output, std::size_t count) {
 }
 
 // Cells at the cursor, which then moves past them; the last Text operation grows when they
-// continue it, as a typed character continues its prompt.
+// continue it, as a typed character continues its prompt. On a screen only: plain output has
+// its cells appended by DrawCells.
 [[gnu::always_inline]] inline void AppendText(Console& console, const char* cells,
                                               std::size_t count) {
   ScreenOutput& output = console.output;
   const std::uint32_t start = TakeText(output, count);
-  CopyShort(output.text.data() + start, cells, count);
-  if (IsPlain(console)) {  // a stream of lines: the text is all there is of it
-    console.column += static_cast<int>(count);
-    return;
-  }
+  std::memcpy(output.text.data() + start, cells, count);
   const auto length = static_cast<std::uint32_t>(count);
   if (output.opCount > 0) {
     ScreenOp& last = output.ops[output.opCount - 1];
@@ -140,7 +136,7 @@ std::uint32_t TakeText(ScreenOutput& output, std::size_t count) {
   }
   ScreenOutput& output = console.output;
   const std::uint32_t start = TakeText(output, count);
-  CopyShort(output.text.data() + start, cells, count);
+  std::memcpy(output.text.data() + start, cells, count);
   console.column += static_cast<int>(count);
 }
 
@@ -154,7 +150,7 @@ void DrawControl(Console& console, std::uint8_t byte) {
       LineFeed(console);
       break;
     case 8:
-      BackSpace(console);
+      CursorBack(console);
       break;
     case 7:  // the bell: no sound, no cell
       break;
@@ -167,7 +163,7 @@ void DrawControl(Console& console, std::uint8_t byte) {
 // ended it.
 [[gnu::noinline]] void DrawMixedText(Console& console, const char* p, std::size_t count) {
   while (count > 0) {
-    const std::size_t run = DrawableLength(p, count);
+    const std::size_t run = PrintableLength(p, count);
     if (run > 0) DrawCells(console, p, run);
     if (run == count) return;
     DrawControl(console, static_cast<std::uint8_t>(p[run]));
@@ -182,7 +178,7 @@ void DrawControl(Console& console, std::uint8_t byte) {
 void DrawText(Console& console, std::string_view text) {
   const char* p = text.data();
   const std::size_t count = text.size();
-  if (!IsAllDrawable(p, count)) {
+  if (!IsAllPrintable(p, count)) {
     DrawMixedText(console, p, count);
   } else if (count > 0) {
     DrawCells(console, p, count);
@@ -192,7 +188,7 @@ void DrawText(Console& console, std::string_view text) {
 void DrawLine(Console& console, std::string_view text) {
   const char* p = text.data();
   const std::size_t count = text.size();
-  if (!IsPlain(console) || !IsAllDrawable(p, count)) {
+  if (!IsPlain(console) || !IsAllPrintable(p, count)) {
     DrawText(console, text);
     WriteLineEnd(console);
     return;
@@ -200,13 +196,13 @@ void DrawLine(Console& console, std::string_view text) {
   // Plain output: the text and its line feed in one piece.
   ScreenOutput& output = console.output;
   const std::uint32_t start = TakeText(output, count + 1);
-  CopyShort(output.text.data() + start, p, count);
+  std::memcpy(output.text.data() + start, p, count);
   output.text[start + count] = '\n';
   console.column = 1;
 }
 
 void DrawCell(Console& console, std::uint8_t byte) {
-  const char cell = IsDrawable(byte) ? static_cast<char>(byte) : Placeholder;
+  const char cell = IsPrintable(byte) ? static_cast<char>(byte) : Placeholder;
   DrawCells(console, &cell, 1);
 }
 
@@ -228,7 +224,7 @@ void LineFeed(Console& console) {
   PushControl(console, ScreenOpKind::LineFeed, '\n', scrolls);
 }
 
-void BackSpace(Console& console) {
+void CursorBack(Console& console) {
   if (console.column == 1) return;
   --console.column;
   PushControl(console, ScreenOpKind::BackSpace, '\b');
@@ -236,7 +232,7 @@ void BackSpace(Console& console) {
 
 void MoveLeft(Console& console) {
   if (console.column > 1) {
-    BackSpace(console);
+    CursorBack(console);
     return;
   }
   if (IsPlain(console) || console.line == 1) return;

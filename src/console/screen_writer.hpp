@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "console/console_state.hpp"
-#include "console/drawable_run.hpp"
+#include "console/printable_run.hpp"
 
 namespace zsolve {
 
@@ -23,7 +23,7 @@ void CarriageReturn(Console& console);
 // Down one line, same column; below the last line the area scrolls up by one line.
 void LineFeed(Console& console);
 // Back one column, never out of column 1 (byte 8).
-void BackSpace(Console& console);
+void CursorBack(Console& console);
 // Back one column; from column 1 of a line after the first to the last column of the line
 // above (on a terminal), so the echo of a wrapped entry can go back over the wrap.
 void MoveLeft(Console& console);

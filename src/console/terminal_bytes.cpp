@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/screen_output.hpp"
+#include "console/terminal_escapes.hpp"
 
 namespace zsolve {
 
@@ -16,9 +17,9 @@ char* Put(char* out, std::string_view bytes) {
 
 // CUU, then CUF to the last column.
 char* PutBackOverWrap(char* out, int lastColumn) {
-  out = Put(out, "\x1b[A");
+  out = Put(out, CursorUpEscape);
   if (lastColumn <= 1) return out;
-  out = Put(out, "\x1b[");
+  out = Put(out, ControlSequenceIntroducer);
   out = std::to_chars(out, out + 10, lastColumn - 1).ptr;
   *out++ = 'C';
   return out;
@@ -37,7 +38,7 @@ char* PutOp(char* out, const ScreenOutput& output, const ScreenOp& op, const Col
     case ScreenOpKind::BackOverWrap:
       return PutBackOverWrap(out, op.column);
     case ScreenOpKind::Clear:
-      return Put(out, "\x1b[H\x1b[2J");
+      return Put(out, ClearEscape);
   }
   return out;
 }

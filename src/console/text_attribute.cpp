@@ -11,8 +11,6 @@ namespace zsolve {
 
 namespace {
 
-constexpr std::uint8_t LightGrayIndex = 7;
-
 // 30-37 and 40-47 for the dark half of the palette, 90-97 and 100-107 for the bright half
 // (xterm, tmux, screen, and the Linux console, which maps the bright foregrounds to bold).
 int ColourParameter(int pcIndex, int darkBase) {
@@ -80,7 +78,7 @@ std::uint8_t ReadableIndex(const Luminances& luminance, int background, int fore
                              luminance[static_cast<std::size_t>(background)]);
   };
   std::vector<int> order;
-  if (foreground == LightGrayIndex) order.push_back(startForeground);
+  if (foreground == LightGray) order.push_back(startForeground);
   order.push_back(foreground);
   order.push_back(foreground ^ 8);
   for (const int neighbour : HueNeighbours[static_cast<std::size_t>(foreground & 7)]) {
@@ -128,7 +126,7 @@ ColourMap TerminalColourMap(const TerminalColours& terminal) {
   const bool light = terminal.background && IsLight(*terminal.background);
   for (int index = 0; index < 16; ++index) {
     DrawnColour& drawn = colours.onOwnBackground[static_cast<std::size_t>(index)];
-    if (!terminal.colour || index == LightGrayIndex) {
+    if (!terminal.colour || index == LightGray) {
       drawn = DrawnColour{};
     } else if (light) {
       drawn = OnLightBackground(index, *terminal.background, terminal.extendedColours);

@@ -21,7 +21,16 @@ constexpr std::string_view UsageText =
     "program ends at the end of its input, e.g.  printf '2\\n1\\n3\\n1\\n2\\n5\\n' | zsolve\n"
     "\n"
     "  --help     print this text and exit\n"
-    "  --version  print the version and exit\n";
+    "  --version  print the version and exit\n"
+    "\n"
+    "Report bugs to: ";
+
+// The GNU form: the name and version first (scripts read that line), then the copyright, the
+// licence and the warranty.
+constexpr std::string_view LicenceText =
+    "License MIT: <https://spdx.org/licenses/MIT.html>, the file LICENSE.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 // An argument is echoed on the terminal: control bytes and bytes above 126 are shown as \xHH,
 // so that no escape sequence typed into an argument reaches the terminal.
@@ -53,8 +62,14 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
   if (argc <= 1) return {};
   const std::string_view first = argv[1];
   if (argc > 2) return Refuse(first == "--help" || first == "--version" ? argv[2] : first);
-  if (first == "--help") return {false, 0, std::string(UsageText)};
-  if (first == "--version") return {false, 0, "zsolve " + std::string(Version) + "\n"};
+  if (first == "--help") {
+    return {false, 0, std::string(UsageText) + std::string(BugAddress) + "\n"};
+  }
+  if (first == "--version") {
+    return {false, 0,
+            "zsolve " + std::string(Version) + "\n" + std::string(Copyright) + "\n" +
+                std::string(LicenceText)};
+  }
   return Refuse(first);
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "complex/complex.hpp"
-#include "complex/format.hpp"
+#include "complex/format_complex.hpp"
 #include "complex/solver.hpp"
 #include "complex/wide.hpp"
 #include "console/keys/key_codes.hpp"

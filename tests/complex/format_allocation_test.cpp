@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "complex/format.hpp"
+#include "complex/format_complex.hpp"
 
 namespace {
 

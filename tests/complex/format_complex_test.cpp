@@ -1,10 +1,12 @@
 // FormatComplex: which parts are shown, their signs, the bare "i", huge parts and huge Wide parts.
+#include "complex/format_complex.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "complex/format.hpp"
+#include "complex/format_fixed.hpp"
 
 namespace zsolve {
 namespace {

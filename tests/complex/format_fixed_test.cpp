@@ -1,11 +1,11 @@
 // FormatFixed and TrimFixed on the cases that show each rounding and the layout.
+#include "complex/format_fixed.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
-
-#include "complex/format.hpp"
 
 namespace zsolve {
 namespace {

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "complex/format.hpp"
+#include "complex/format_complex.hpp"
 #include "complex/format_digits.hpp"
+#include "complex/format_fixed.hpp"
+#include "complex/format_wide.hpp"
 
 namespace zsolve {
 namespace {

@@ -580,16 +580,5 @@ TEST(KeyDecoderTest, RandomInputAlwaysRecovers) {
   }
 }
 
-// A console of key events hands over codes already made: none is held, joined or changed,
-// not even ESC, a 0 and its second code, or CR followed by LF.
-TEST(KeyDecoderTest, KeyCodesPassThroughUnchanged) {
-  KeyDecoderMode codes;
-  codes.keyCodes = true;
-  KeyDecoder decoder{codes};
-  EXPECT_EQ(Feed(decoder, "\x1b[A\x00\x48\r\n\xe9"sv), (Codes{27, '[', 'A', 0, 72, 13, 10, 0xe9}));
-  EXPECT_FALSE(IsAwaitingMore(decoder));
-  EXPECT_EQ(Timeout(decoder), Codes{});
-}
-
 }  // namespace
 }  // namespace zsolve

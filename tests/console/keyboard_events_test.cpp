@@ -23,6 +23,7 @@ constexpr std::uint16_t VkLeft = 0x25;
 constexpr std::uint16_t VkUp = 0x26;
 constexpr std::uint16_t VkRight = 0x27;
 constexpr std::uint16_t VkDown = 0x28;
+constexpr std::uint16_t VkSnapshot = 0x2C;  // Print Screen
 constexpr std::uint16_t VkInsert = 0x2D;
 constexpr std::uint16_t VkDelete = 0x2E;
 constexpr std::uint16_t VkNumpad0 = 0x60;
@@ -203,6 +204,10 @@ TEST(KeyboardEvents, ModifiersChangeTheSecondCodeAsOnAPcKeyboard) {
       {"Ctrl+Tab", Tap(VirtualTab, 15, 9, Ctrl), {0, 148}},
       {"Ctrl+keypad /", Tap(VirtualDivide, 53, '/', EnhancedKey | Ctrl), {0, 149}},
       {"Alt+keypad /", Tap(VirtualDivide, 53, '/', EnhancedKey | LeftAltPressed), {0, 164}},
+      {"Ctrl+keypad * without its character", Tap(VkMultiply, 55, 0, Ctrl), {0, 150}},
+      {"Ctrl+Print Screen, E0 37, is not the keypad's *",
+       Tap(VkSnapshot, 55, 0, EnhancedKey | Ctrl),
+       {0, 55}},
       {"Alt wins over Ctrl", Tap(VkLeft, 75, 0, EnhancedKey | Ctrl | LeftAltPressed), {0, 155}},
       {"Ctrl wins over Shift", Tap(VkF1, 59, 0, Ctrl | ShiftPressed), {0, 94}},
   });

@@ -134,5 +134,24 @@ TEST(ReadKey, PlainInputIsNeverReadWithATimeLimit) {
   for (const int timeout : terminal.readTimeouts) EXPECT_EQ(timeout, -1);
 }
 
+// A console of key events hands over codes already made: none is held, joined or changed, not
+// even ESC, a 0 and its second code, or CR followed by LF; and no terminal bytes are read.
+TEST(ReadKey, CodesOfKeyEventsPassThroughUnchanged) {
+  ScriptedTerminal terminal;
+  terminal.input = {"x"};
+  ConsoleIo io = terminal.Io();
+  std::vector<std::vector<std::uint8_t>> events = {{27, '[', 'A'}, {0, 72, 13}, {10, 0xe9}};
+  std::size_t handed = 0;
+  io.readCodes = [&](std::vector<std::uint8_t>& codes) {
+    ASSERT_LT(handed, events.size());
+    codes.insert(codes.end(), events[handed].begin(), events[handed].end());
+    ++handed;
+  };
+  Console console = MakeConsole(TerminalSetup(), io);
+  EXPECT_EQ(ReadCodes(console, 8), (std::vector<int>{27, '[', 'A', 0, 72, 13, 10, 0xe9}));
+  EXPECT_EQ(handed, events.size());
+  EXPECT_TRUE(terminal.readTimeouts.empty());
+}
+
 }  // namespace
 }  // namespace zsolve

@@ -1,6 +1,6 @@
 // The replies to the start-up queries picked out of the input, the keys typed meanwhile kept in
 // order, and the colour of the background reply read in each form terminals write it.
-#include "console/keys/terminal_replies.hpp"
+#include "console/terminal_replies.hpp"
 
 #include <gtest/gtest.h>
 

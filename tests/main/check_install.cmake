@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix and builds the Debian package, then checks that both
-# hold zsolve, its manual page and its licence, that only the package has the Debian copyright
-# file and changelog, and that the installed program runs.
+# hold zsolve, its manual page, its licence and the third-party notices, that only the package
+# has the Debian copyright file and changelog, and that the installed program runs.
 # Run as: cmake -DBUILD_DIR=<build> -DWORK_DIR=<scratch> -DVERSION=<version>
 #          -DCPACK=<cpack> -P check_install.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -11,7 +11,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
-foreach(installed bin/zsolve share/man/man1/zsolve.1.gz share/doc/zsolve/LICENSE)
+foreach(installed bin/zsolve share/man/man1/zsolve.1.gz share/doc/zsolve/LICENSE
+                  share/doc/zsolve/THIRD-PARTY-NOTICES)
   if(NOT EXISTS ${WORK_DIR}/prefix/${installed})
     message(FATAL_ERROR "not installed: ${installed}")
   endif()
@@ -23,7 +24,7 @@ foreach(package_only share/doc/zsolve/copyright share/doc/zsolve/changelog.gz sh
 endforeach()
 execute_process(COMMAND ${WORK_DIR}/prefix/bin/zsolve --version OUTPUT_VARIABLE version_text
                 RESULT_VARIABLE status)
-if(NOT status EQUAL 0 OR NOT version_text STREQUAL "zsolve ${VERSION}\n")
+if(NOT status EQUAL 0 OR NOT version_text MATCHES "^zsolve ${VERSION}\nCopyright ")
   message(FATAL_ERROR "installed zsolve --version gave ${status}: ${version_text}")
 endif()
 
@@ -40,6 +41,7 @@ if(NOT status EQUAL 0 OR NOT packages)
 endif()
 execute_process(COMMAND ${DPKG_DEB} -c ${packages} OUTPUT_VARIABLE contents)
 foreach(packaged ./usr/bin/zsolve ./usr/share/man/man1/zsolve.1.gz ./usr/share/doc/zsolve/LICENSE
+                 ./usr/share/doc/zsolve/THIRD-PARTY-NOTICES
                  ./usr/share/doc/zsolve/copyright ./usr/share/doc/zsolve/changelog.gz)
   string(FIND "${contents}" " ${packaged}\n" at)
   if(at EQUAL -1)

@@ -1,11 +1,13 @@
-// The command line: no arguments run the program, --help and --version print, anything else is
-// refused with status 2.
+// The command line: no arguments run the program, --help and --version print (in the GNU form),
+// anything else is refused with status 2.
 #include "main/command_line.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "main/version.hpp"
@@ -26,20 +28,42 @@ TEST(CommandLine, NoArgumentsRunTheProgram) {
   EXPECT_EQ(command.message, "");
 }
 
-TEST(CommandLine, HelpPrintsUsageWithStatusZero) {
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  EXPECT_EQ(start, text.size()) << "the last line has no line feed";
+  return lines;
+}
+
+TEST(CommandLine, HelpPrintsUsageAndEndsWithWhereToReportBugs) {
   const CommandLine command = Read({"--help"});
   EXPECT_FALSE(command.run);
   EXPECT_EQ(command.status, 0);
   EXPECT_EQ(command.message.rfind("Usage: zsolve\n", 0), 0u);
   EXPECT_NE(command.message.find("--version"), std::string::npos);
-  EXPECT_EQ(command.message.back(), '\n');
+  const std::vector<std::string> lines = Lines(command.message);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 2], "");
+  EXPECT_EQ(lines.back(), "Report bugs to: " + std::string(BugAddress));
+  EXPECT_NE(BugAddress.find('@'), std::string_view::npos) << BugAddress;
 }
 
-TEST(CommandLine, VersionPrintsTheBuildVersion) {
+// The GNU form: the first line alone is what scripts read.
+TEST(CommandLine, VersionPrintsVersionCopyrightLicenceAndNoWarranty) {
   const CommandLine command = Read({"--version"});
   EXPECT_FALSE(command.run);
   EXPECT_EQ(command.status, 0);
-  EXPECT_EQ(command.message, "zsolve " + std::string(Version) + "\n");
+  const std::vector<std::string> lines = Lines(command.message);
+  ASSERT_EQ(lines.size(), 5u) << command.message;
+  EXPECT_EQ(lines[0], "zsolve " + std::string(Version));
+  EXPECT_EQ(lines[1], Copyright);
+  EXPECT_EQ(lines[1].rfind("Copyright (c) 2", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2].rfind("License MIT: ", 0), 0u) << lines[2];
+  EXPECT_NE(lines[4].find("NO WARRANTY"), std::string::npos) << lines[4];
 }
 
 struct RefusalCase {

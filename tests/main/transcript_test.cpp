@@ -87,7 +87,9 @@ TEST(CommandLineRun, HelpAndVersionGoToStdoutWithStatusZero) {
   EXPECT_EQ(help.err, "");
   const testing::ProgramRun version = testing::RunProgram(ZSOLVE_PROGRAM, {"--version"}, "");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "zsolve " + std::string(Version) + "\n");
+  // The first line names the version of the build; the notice after it is kept as a transcript.
+  EXPECT_EQ(version.out,
+            "zsolve " + std::string(Version) + "\n" + ReadTranscript("version-notice.out"));
   EXPECT_EQ(version.err, "");
 }
 

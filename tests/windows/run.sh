@@ -103,6 +103,16 @@ if [ -f "$root/tests/main/transcripts/help.out" ]; then
     fail "--help differs from the Linux build's"
   fi
 fi
+# --version likewise: the version, then the notice the Linux build's transcript test expects.
+if [ -f "$root/tests/main/transcripts/version-notice.out" ]; then
+  "$wine" "$exe" --version >"$out/version.out" 2>/dev/null
+  if [[ "$(head -n 1 "$out/version.out" | tr -d '\r')" == "zsolve "[0-9]* ]] &&
+    tr -d '\r' <"$out/version.out" | sed 1d | cmp -s - "$root/tests/main/transcripts/version-notice.out"; then
+    pass "--version"
+  else
+    fail "--version differs from the Linux build's"
+  fi
+fi
 
 # --- write and read errors: at once, status 1 and one line on stderr ----------------------------
 # ends_with_error NAME WHAT SHELL-TEXT: the text runs zsolve.exe as "$exe" under "$wine"; its

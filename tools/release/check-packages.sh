@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # Checks the release files that tools/release/make-release.sh put in a folder:
 #  - SHA256SUMS holds every file and matches it;
-#  - lintian finds no error and no warning in the .deb;
-#  - the .rpm holds the same files as the .deb, byte for byte, and both name the version of
-#    project(VERSION) in the CMakeLists.txt beside this script; the packaged zsolve prints it;
-#  - the Linux .tar.gz holds zsolve, its manual page and the licence; the Windows .zip holds
-#    zsolve.exe with the README.md and the LICENSE of the release's source archive.
+#  - lintian finds no error and no warning in the .deb, rpmlint none in the .rpm (with the
+#    settings and filters of packaging/rpmlint.toml), mandoc -Tlint nothing in the manual page;
+#  - the .rpm holds the files of the .deb, byte for byte, but the Debian ones (copyright,
+#    changelog, lintian override), its changelog is CHANGELOG.md's, and erased it leaves no
+#    folder behind that the system does not own; both name the version
+#    of project(VERSION) in the CMakeLists.txt beside this script; the packaged zsolve prints it;
+#  - the .deb names the sources of what is linked in (Static-Built-Using), and every package
+#    holds the third-party notices of the sources, which packaging/third-party-notices.sh writes;
+#  - the Linux .tar.gz holds zsolve, its manual page, the licence and the notices; the Windows
+#    .zip holds zsolve.exe with the README.md, LICENSE and notices of the release's sources;
+#  - every member of every archive is root's (0:0), and no symlink of the sources points
+#    outside them;
+#  - the sources, without git and without SOURCE_DATE_EPOCH, date the packages at the day of
+#    the release in CHANGELOG.md.
 # Usage: tools/release/check-packages.sh <release folder>
-# Needs: lintian, rpm, dpkg-deb, cmake. Ends with "N passed, N failed" and fails when one did.
+# Needs: lintian, rpmlint, mandoc, rpm, dpkg-deb, cmake. Ends with "N passed, N failed" and
+# fails when one did.
 set -uo pipefail
 [ $# -eq 1 ] || {
   echo "usage: $0 <release folder>" >&2
@@ -70,25 +80,72 @@ else
 fi
 same "the .deb's name and version" "zsolve $version" \
   "$(dpkg-deb -f "$dir/$deb" Package Version | sed 's/^[A-Za-z]*: //' | paste -sd' ')"
+built_using=$(dpkg-deb -f "$dir/$deb" Static-Built-Using)
+if [[ "$built_using" =~ ^gcc-[0-9]+\ \(=\ [^\ ]+\),\ glibc\ \(=\ [^\ ]+\)$ ]]; then
+  pass "the .deb names glibc and gcc in Static-Built-Using"
+else
+  fail "the .deb names glibc and gcc in Static-Built-Using: $built_using"
+fi
 
 # --- the .rpm against the .deb -----------------------------------------------------------------
 same "the .rpm's name and version" "zsolve $version" \
   "$(rpm -qp --qf '%{NAME} %{VERSION}' "$dir/$rpm" 2>/dev/null)"
+rpmlint_out=$(rpmlint -c "$root/packaging/rpmlint.toml" "$dir/$rpm" 2>&1)
+rpmlint_status=$?
+while IFS= read -r line; do [ -n "$line" ] && echo "  rpmlint: $line"; done <<<"$rpmlint_out"
+if [ "$rpmlint_status" -eq 0 ] && grep -q ' 0 errors, 0 warnings' <<<"$rpmlint_out"; then
+  pass "rpmlint: no error and no warning in $rpm (filters: packaging/rpmlint.toml)"
+else
+  fail "rpmlint: no error and no warning in $rpm (status $rpmlint_status)"
+fi
 # rpm -qlp and dpkg-deb -c, folders left out: the folders of the system are not the package's.
+# The Debian copyright file, changelog and lintian override are the .deb's alone.
+debian_only='^/usr/share/(doc/zsolve/(copyright|changelog\.gz)|lintian/.*)$'
 rpm_files=$(rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "$dir/$rpm" 2>/dev/null |
   awk '$1 !~ /^d/ {print $2}' | sort)
 deb_files=$(dpkg-deb -c "$dir/$deb" | awk '$1 !~ /^d/ {sub(/^\./, "", $6); print $6}' | sort)
-same "rpm -qlp lists the files of the .deb" "$deb_files" "$rpm_files"
+same "rpm -qlp lists the files of the .deb but the Debian ones" \
+  "$(grep -Ev "$debian_only" <<<"$deb_files")" "$rpm_files"
+same "the .rpm owns its folders, and no folder of the system" "/usr/share/doc/zsolve" \
+  "$(rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "$dir/$rpm" 2>/dev/null |
+    awk '$1 ~ /^d/ {print $2}')"
 mkdir -p "$scratch/deb" "$scratch/rpm"
 dpkg-deb -x "$dir/$deb" "$scratch/deb"
 rpm2archive - <"$dir/$rpm" | tar -xz -C "$scratch/rpm"
-if diff -r "$scratch/deb" "$scratch/rpm" >/dev/null; then
+if diff -r -x copyright -x changelog.gz -x lintian "$scratch/deb" "$scratch/rpm" >/dev/null; then
   pass "the .rpm's files are the .deb's, byte for byte"
 else
   fail "the .rpm's files are the .deb's, byte for byte"
-  diff -r "$scratch/deb" "$scratch/rpm" | head -n 5
+  diff -r -x copyright -x changelog.gz -x lintian "$scratch/deb" "$scratch/rpm" | head -n 5
 fi
-same "the packaged zsolve --version" "zsolve $version" "$("$scratch/deb/usr/bin/zsolve" --version)"
+# Installed into an empty root and erased, the .rpm leaves no file and no folder of its own.
+rpm_root="$scratch/rpm-root"
+mkdir -p "$rpm_root"
+if rpm --root "$rpm_root" -i --nodeps "$dir/$rpm" 2>/dev/null && [ -x "$rpm_root/usr/bin/zsolve" ] &&
+  rpm --root "$rpm_root" -e zsolve 2>/dev/null; then
+  same "the .rpm, installed and erased, leaves only the system's folders" \
+    "$(printf '%s\n' usr usr/bin usr/share usr/share/doc usr/share/man usr/share/man/man1)" \
+    "$(cd "$rpm_root" && find usr | sort)"
+else
+  fail "the .rpm installs and erases in an empty root"
+fi
+rpm_changelog=$(rpm -qp --changelog "$dir/$rpm" 2>/dev/null)
+if [[ "$(sed -n 1p <<<"$rpm_changelog")" == "* "*" - $version-1" ]] &&
+  [ "$(sed -n 2p <<<"$rpm_changelog")" == "$(grep -m1 '^- ' "$root/CHANGELOG.md")" ]; then
+  pass "the .rpm's changelog is CHANGELOG.md's, from $version"
+else
+  fail "the .rpm's changelog is CHANGELOG.md's, from $version: $(head -n 2 <<<"$rpm_changelog")"
+fi
+same "the packaged zsolve --version, first line" "zsolve $version" \
+  "$("$scratch/deb/usr/bin/zsolve" --version | sed -n 1p)"
+mandoc_out=$(zcat "$scratch/deb/usr/share/man/man1/zsolve.1.gz" | mandoc -Tlint 2>&1)
+mandoc_status=$?
+while IFS= read -r line; do [ -n "$line" ] && echo "  mandoc: $line"; done <<<"$mandoc_out"
+if [ "$mandoc_status" -eq 0 ] && [ -z "$mandoc_out" ]; then
+  pass "mandoc -Tlint: nothing to say about zsolve.1"
+else
+  fail "mandoc -Tlint: nothing to say about zsolve.1 (status $mandoc_status)"
+fi
 first_entry=$(zcat "$scratch/deb/usr/share/doc/zsolve/changelog.gz" | sed -n 1p)
 if [[ "$first_entry" == "zsolve ($version) "* ]]; then
   pass "the Debian changelog starts at $version"
@@ -99,11 +156,22 @@ fi
 # --- the archives ------------------------------------------------------------------------------
 top="zsolve-${version}-linux-x86_64"
 same "the Linux archive's files" \
-  "$(printf '%s\n' "$top/bin/zsolve" "$top/share/doc/zsolve/LICENSE" "$top/share/man/man1/zsolve.1.gz")" \
+  "$(printf '%s\n' "$top/bin/zsolve" "$top/share/doc/zsolve/LICENSE" \
+    "$top/share/doc/zsolve/THIRD-PARTY-NOTICES" "$top/share/man/man1/zsolve.1.gz")" \
   "$(cmake -E tar tf "$dir/$tgz" | grep -v '/$')"
 top="zsolve-${version}-windows-x86_64"
-same "the Windows zip's files" "$(printf '%s\n' "$top/LICENSE" "$top/README.md" "$top/zsolve.exe")" \
+same "the Windows zip's files" \
+  "$(printf '%s\n' "$top/LICENSE" "$top/README.md" "$top/THIRD-PARTY-NOTICES" "$top/zsolve.exe")" \
   "$(cmake -E tar tf "$dir/$zip" | grep -v '/$')"
+# owners: the owners (uid/gid) of the members of the tar stream on standard input, one per line.
+owners() {
+  tar --numeric-owner -tvf - | awk '{print $2}' | sort -u
+}
+same "the Linux archive's members are root's (0:0)" "0/0" "$(gzip -dc "$dir/$tgz" | owners)"
+same "the sources' members are root's (0:0)" "0/0" "$(gzip -dc "$dir/$src" | owners)"
+same "the .deb's members are root's (0:0)" "0/0" "$(dpkg-deb --fsys-tarfile "$dir/$deb" | owners)"
+same "the .rpm's files are root's" "root root" \
+  "$(rpm -qp --qf '[%{FILEUSERNAME} %{FILEGROUPNAME}\n]' "$dir/$rpm" 2>/dev/null | sort -u)"
 mkdir -p "$scratch/zip" "$scratch/src"
 (cd "$scratch/zip" && cmake -E tar xf "$dir/$zip")
 (cd "$scratch/src" && cmake -E tar xf "$dir/$src")
@@ -120,6 +188,44 @@ if [ "$(head -c 2 "$scratch/zip/$top/zsolve.exe")" == "MZ" ] &&
   pass "the zip holds a Windows program, the README and the licence"
 else
   fail "the zip holds a Windows program, the README and the licence"
+fi
+notices="$sources/packaging/THIRD-PARTY-NOTICES"
+if cmp -s "$scratch/zip/$top/THIRD-PARTY-NOTICES" "$notices" &&
+  cmp -s "$scratch/deb/usr/share/doc/zsolve/THIRD-PARTY-NOTICES" "$notices" &&
+  cmp -s "$scratch/rpm/usr/share/doc/zsolve/THIRD-PARTY-NOTICES" "$notices"; then
+  pass "the .deb, the .rpm and the zip hold the sources' third-party notices"
+else
+  fail "the .deb, the .rpm and the zip hold the sources' third-party notices"
+fi
+# The notices quote the copyright files of the packages this machine builds with.
+if "$sources/packaging/third-party-notices.sh" | cmp -s - "$notices"; then
+  pass "the third-party notices quote this machine's Debian copyright files"
+else
+  fail "the third-party notices quote this machine's Debian copyright files" \
+    "(packaging/third-party-notices.sh >packaging/THIRD-PARTY-NOTICES)"
+fi
+
+# --- the sources alone -------------------------------------------------------------------------
+# Every symlink stays inside the sources: an absolute one, or one that climbs out, dangles in any
+# other copy.
+outside=""
+inside=$(realpath "$sources")
+while IFS= read -r -d '' link; do
+  [[ "$(realpath -m "$link")" == "$inside/"* ]] ||
+    outside+=" ${link#"$sources/"} -> $(readlink "$link")"
+done < <(find "$sources" -type l -print0)
+same "no symlink of the sources points outside them" "" "$outside"
+# Configured without git (an unpacked archive is no checkout) and without SOURCE_DATE_EPOCH,
+# the packages are dated at noon UTC of the release's day.
+release_day=$(sed -n "s/^## $version (\([0-9-]*\))\$/\1/p" "$sources/CHANGELOG.md")
+if (unset SOURCE_DATE_EPOCH && cmake -S "$sources" -B "$scratch/src-build" -DZSOLVE_TESTS=OFF \
+  -DZSOLVE_BENCH=OFF >"$scratch/src-build.log" 2>&1); then
+  same "without git, the packages are dated at noon UTC of $release_day" \
+    "set(ENV{SOURCE_DATE_EPOCH} \"$(date -u -d "$release_day 12:00" +%s)\")" \
+    "$(grep -o 'set(ENV{SOURCE_DATE_EPOCH} .*)' "$scratch/src-build/packaging/cpack_options.cmake")"
+else
+  fail "the sources configure without git"
+  tail -n 5 "$scratch/src-build.log"
 fi
 
 echo "$passed passed, $failed failed"

@@ -7,7 +7,8 @@
 # so that the same commit gives the same files wherever and whenever it is built
 # (tools/release/check-reproducible.sh). Uncommitted changes are not part of it.
 # Usage: tools/release/make-release.sh <output folder> [work folder, default a temporary one]
-# Needs: cmake, g++, g++-mingw-w64-x86-64-posix, rpm (rpmbuild), zip, git. JOBS sets the build jobs.
+# Needs: cmake, g++, g++-mingw-w64-x86-64-posix, rpm (rpmbuild), zip, git, gzip. JOBS sets the
+# build jobs.
 set -euo pipefail
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
   echo "usage: $0 <output folder> [work folder]" >&2
@@ -32,7 +33,13 @@ else
   trap 'rm -rf "$work"' EXIT
 fi
 
-for tool in cmake cpack g++ x86_64-w64-mingw32-g++-posix rpmbuild zip git; do
+# rpmbuild cannot build in a folder whose path has a blank.
+if [[ "$work" == *" "* ]]; then
+  echo "make-release: the work folder must have no blank in its path: $work" >&2
+  exit 2
+fi
+
+for tool in cmake cpack g++ x86_64-w64-mingw32-g++-posix rpmbuild zip git gzip; do
   command -v "$tool" >/dev/null || {
     echo "make-release: $tool is missing" >&2
     exit 1
@@ -60,10 +67,18 @@ run() {
   fi
 }
 
+# git archive as the commit holds the files, whatever the builder's git settings: no line-end
+# conversion (core.autocrlf, core.eol), no attributes of the builder's own (core.attributesFile),
+# git's default modes (tar.umask).
+archive() {
+  git -C "$root" -c core.autocrlf=false -c core.eol=lf -c core.attributesFile=/dev/null \
+    -c tar.umask=0002 archive --format=tar "$@" "$commit"
+}
+
 # The files as they are in the commit; -m gives them the time of the copy, not of the commit.
 source="$work/source"
 mkdir -p "$source"
-git -C "$root" archive --format=tar "$commit" | tar -x -m -C "$source"
+archive | tar -x -m -C "$source"
 
 echo "== Linux: zsolve, the .deb, the .rpm and the .tar.gz"
 run "$work/linux-configure.log" cmake -S "$source" -B "$work/linux" -DCMAKE_BUILD_TYPE=Release \
@@ -79,7 +94,8 @@ run "$work/windows-build.log" cmake --build "$work/windows" -j "$jobs"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/linux/CMakeCache.txt")
 echo "== the sources"
-git -C "$root" archive --format=tar.gz --prefix="zsolve-$version/" -o "$work/packages/zsolve-$version.tar.gz" "$commit"
+# gzip -n: neither a name nor a time in the header; git's own gzip differs between versions.
+archive --prefix="zsolve-$version/" | gzip -n -9 >"$work/packages/zsolve-$version.tar.gz"
 
 files=(
   "zsolve_${version}_amd64.deb"

@@ -10,6 +10,7 @@
 #include "console/browser/page.hpp"
 #include "console/console_state.hpp"
 #include "console/edge.hpp"
+#include "console/terminal_escapes.hpp"
 
 // Resolves with the key bytes that have arrived, at most capacity of them, as soon as there is
 // one. A timed read (timeoutMs not negative: the decoder holds the start of a key) resolves at
@@ -31,10 +32,6 @@ namespace zsolve {
 
 namespace {
 
-// Written when a run ends, as a terminal is given back: the terminal's own colours, which the
-// first clear of the next run takes as the colours found at start.
-constexpr std::string_view ResetColours = "\x1b[0m";
-
 // The screen of the page is fixed; the terminal's own colours are the PC's light grey on black.
 ConsoleSetup PageSetup() {
   ConsoleSetup setup;
@@ -48,7 +45,7 @@ Console& TheConsole() {
   return console;
 }
 
-int ReadInput(unsigned char* buffer, int capacity, int timeoutMs) {
+int ReadBytesWithin(unsigned char* buffer, int capacity, int timeoutMs) {
   return ReadPageKeys(buffer, capacity, timeoutMs);
 }
 
@@ -65,8 +62,8 @@ void WriteOutput(std::string_view bytes) {
 
 Console& OpenConsole() {
   Console& console = TheConsole();
-  console =
-      MakeConsole(PageSetup(), ConsoleIo{ReadInput, WriteOutput, EndOfInput, nullptr, nullptr});
+  console = MakeConsole(PageSetup(),
+                        ConsoleIo{ReadBytesWithin, WriteOutput, EndOfInput, nullptr, nullptr});
   return console;
 }
 
@@ -74,7 +71,9 @@ void CloseConsole() {
   Console& console = TheConsole();
   if (console.io.write) {
     FlushOutput(console);
-    console.io.write(ResetColours);
+    // As a terminal is given back: the first clear of the next run takes the terminal's own
+    // colours as the colours found at start.
+    console.io.write(ResetColoursEscape);
     ForgetSentAttribute(console);
   }
 }

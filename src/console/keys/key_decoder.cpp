@@ -1,11 +1,12 @@
 // The key decoder's state machine: bytes in, key codes out. Escape sequences are read by the
 // ECMA-48 grammar (parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, a final byte
 // 0x40-0x7E), so one that no table knows is still consumed whole, as one extended key; what a
-// complete sequence means is for the tables (key_tables.cpp) to say. Operating system commands
-// (ESC ] ... BEL or ESC \) are replies, never keys: they are consumed whole and dropped.
+// complete sequence means is for the tables (terminal_sequences.cpp) to say. Operating system
+// commands (ESC ] ... BEL or ESC \) are replies, never keys: they are consumed whole and dropped.
 #include "console/keys/key_decoder.hpp"
 
-#include "console/keys/key_tables.hpp"
+#include "console/keys/pc_keys.hpp"
+#include "console/keys/terminal_sequences.hpp"
 
 namespace zsolve {
 namespace {
@@ -297,10 +298,6 @@ void DecodeMouse(KeyDecoder& decoder) {
 }  // namespace
 
 void DecodeByte(KeyDecoder& decoder, unsigned char byte, std::vector<std::uint8_t>& codes) {
-  if (decoder.mode.keyCodes) {
-    codes.push_back(byte);
-    return;
-  }
   switch (decoder.phase) {
     case KeyDecoderPhase::Ground:
       DecodeGround(decoder, byte, codes);
@@ -340,10 +337,6 @@ void DecodeByte(KeyDecoder& decoder, unsigned char byte, std::vector<std::uint8_
 
 void DecodeBytes(KeyDecoder& decoder, const unsigned char* bytes, std::size_t count,
                  std::vector<std::uint8_t>& codes) {
-  if (decoder.mode.keyCodes) {
-    codes.insert(codes.end(), bytes, bytes + count);
-    return;
-  }
   for (std::size_t i = 0; i < count; ++i) {
     const unsigned char byte = bytes[i];
     if (decoder.phase != KeyDecoderPhase::Ground) {

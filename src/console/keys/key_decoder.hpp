@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/keys/key_tables.hpp"
+#include "console/keys/terminal_sequences.hpp"
 
 namespace zsolve {
 
@@ -21,9 +21,6 @@ inline constexpr int EscapeWaitMs = 50;
 struct KeyDecoderMode {
   bool utf8 = true;    // a multi-byte UTF-8 character is one key
   bool plain = false;  // input from a pipe or file: no timing; CR, LF and CR LF are one Enter
-  // The edge reads key codes, not terminal bytes (a console of key events, as on Windows):
-  // each passes through as it is.
-  bool keyCodes = false;
   TerminalFamily family = TerminalFamily::Emulator;  // whose meaning shared bytes have
 };
 

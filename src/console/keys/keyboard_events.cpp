@@ -2,7 +2,7 @@
 // the modifiers applied as a PC keyboard applies them, and the Alt + numeric keypad number.
 #include "console/keys/keyboard_events.hpp"
 
-#include "console/keys/key_tables.hpp"
+#include "console/keys/pc_keys.hpp"
 
 namespace zsolve {
 
@@ -37,85 +37,17 @@ bool IsModifierKey(std::uint16_t virtualKey) {
   }
 }
 
-// The digit of a key of the numeric keypad, by scan code; -1 for any other key. The grey
-// cursor block has the same scan codes and is told apart by the enhanced flag.
-int KeypadDigit(const KeyEvent& event) {
-  if (Holds(event, EnhancedKey)) return -1;
-  switch (event.scanCode) {
-    case 71:
-      return 7;
-    case 72:
-      return 8;
-    case 73:
-      return 9;
-    case 75:
-      return 4;
-    case 76:
-      return 5;
-    case 77:
-      return 6;
-    case 79:
-      return 1;
-    case 80:
-      return 2;
-    case 81:
-      return 3;
-    case 82:
-      return 0;
-    default:
-      return -1;
-  }
+// The key of the PC table, by scan code: the grey cursor block has the same scan codes as the
+// numeric keypad and is told apart by the enhanced flag, as are the keypad's Enter and "/".
+PcKey KeyOfEvent(const KeyEvent& event) {
+  if (event.virtualKey == VirtualDivide) return PcKey::KeypadSlash;
+  return PcKeyOfScanCode(event.scanCode, Holds(event, EnhancedKey));
 }
 
-// The keys whose codes under Shift, Ctrl and Alt are not simply their scan code, in the same
-// table the terminal decoder uses, so that both consoles give one key the same codes.
-PcKey KeyOfEvent(const KeyEvent& event) {
-  const bool enhanced = Holds(event, EnhancedKey);
-  if (event.virtualKey == VirtualDivide) return PcKey::KeypadSlash;
-  const std::uint16_t scan = event.scanCode;
-  if (scan >= 59 && scan <= 68) return static_cast<PcKey>(static_cast<int>(PcKey::F1) + scan - 59);
-  switch (scan) {
-    case 15:
-      return PcKey::Tab;
-    case 28:
-      return enhanced ? PcKey::KeypadEnter : PcKey::None;
-    case 53:
-      return enhanced ? PcKey::KeypadSlash : PcKey::None;
-    case 55:
-      return enhanced ? PcKey::None : PcKey::KeypadStar;  // E0 37 is Print Screen
-    case 71:
-      return PcKey::Home;
-    case 72:
-      return PcKey::Up;
-    case 73:
-      return PcKey::PageUp;
-    case 74:
-      return PcKey::KeypadMinus;
-    case 75:
-      return PcKey::Left;
-    case 76:
-      return PcKey::Center;
-    case 77:
-      return PcKey::Right;
-    case 78:
-      return PcKey::KeypadPlus;
-    case 79:
-      return PcKey::End;
-    case 80:
-      return PcKey::Down;
-    case 81:
-      return PcKey::PageDown;
-    case 82:
-      return PcKey::Insert;
-    case 83:
-      return PcKey::Delete;
-    case 87:
-      return PcKey::F11;
-    case 88:
-      return PcKey::F12;
-    default:
-      return PcKey::None;
-  }
+// The digit of a key of the numeric keypad; -1 for any other key, the grey block's included.
+int KeypadDigitOf(const KeyEvent& event) {
+  if (Holds(event, EnhancedKey)) return -1;
+  return KeypadDigit(PcKeyOfScanCode(event.scanCode, false));
 }
 
 Modifiers ModifiersOfEvent(const KeyEvent& event) {
@@ -143,12 +75,10 @@ char16_t CharacterOfEvent(const KeyEvent& event) {
   }
 }
 
-// A key with no table entry: its scan code, except that Alt with the top row's digits, "-" and
-// "=" gives 120 to 131.
+// A key with no table entry: its scan code, as Alt changes it for the top row.
 std::uint8_t ScanCodeKey(const KeyEvent& event) {
   const auto scan = static_cast<std::uint8_t>(event.scanCode);
-  if (Holds(event, AnyAlt) && scan >= 2 && scan <= 13) return static_cast<std::uint8_t>(scan + 118);
-  return scan;
+  return Holds(event, AnyAlt) ? AltScanCode(scan) : scan;
 }
 
 void AppendCharacter(char16_t character, std::vector<std::uint8_t>& codes) {
@@ -175,7 +105,7 @@ void TranslateKeyEvent(KeyEventState& state, const KeyEvent& event,
     return;
   }
   if (IsModifierKey(event.virtualKey)) return;
-  const int digit = KeypadDigit(event);
+  const int digit = KeypadDigitOf(event);
   if (digit >= 0 && Holds(event, AnyAlt)) {
     state.composition = static_cast<std::uint8_t>(state.composition * 10 + digit);
     return;

@@ -1,8 +1,8 @@
 // The Windows edge: the process's console, or its redirected standard handles, as the console.
-// Key events become codes here and go to the core as they are; what the core draws is painted
-// into the cells of the visible window from its screen operations; the console's palette is
-// handed to the core, which chooses readable colours from it; the input mode is put back at each
-// end. Nothing here decides what a key or a byte means.
+// Key events become codes here and go into the core's queue of codes as they are; what the core
+// draws is painted into the cells of the visible window from its screen operations; the
+// console's palette is handed to the core, which chooses readable colours from it; the input
+// mode is put back at each end. Nothing here decides what a key or a byte means.
 #include <windows.h>
 
 #include <array>
@@ -40,8 +40,6 @@ struct WindowsEdge {
   bool fullWidth = false;       // the window is as wide as the buffer: its cells are one run
   std::vector<PaintOp> paints;  // of one flush; kept for its capacity
   KeyEventState keys;
-  std::vector<std::uint8_t> codes;  // translated and not yet handed over
-  std::size_t nextCode = 0;
 };
 
 WindowsEdge edge;
@@ -194,35 +192,12 @@ KeyEvent KeyEventOf(const KEY_EVENT_RECORD& record) {
   return event;
 }
 
-enum class InputWait { Ready, TimedOut, Failed };
-
-// No deadline when timeoutMs is negative.
-InputWait WaitForInput(ULONGLONG deadline, int timeoutMs) {
-  if (timeoutMs < 0) return InputWait::Ready;
-  const ULONGLONG now = GetTickCount64();
-  const DWORD wait = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
-  switch (WaitForSingleObject(edge.input, wait)) {
-    case WAIT_OBJECT_0:
-      return InputWait::Ready;
-    case WAIT_TIMEOUT:
-      return InputWait::TimedOut;
-    default:
-      return InputWait::Failed;
-  }
-}
-
-// Console input: the codes of the key events, which the core takes as they are. Events that
-// give no code (releases, modifiers, mouse, focus, window size) are read and dropped. A console
-// input that cannot be read ends the run.
-int ReadKeyCodes(unsigned char* buffer, int capacity, int timeoutMs) {
-  const ULONGLONG deadline =
-      GetTickCount64() + static_cast<ULONGLONG>(timeoutMs < 0 ? 0 : timeoutMs);
-  while (edge.nextCode == edge.codes.size()) {
-    edge.codes.clear();
-    edge.nextCode = 0;
-    const InputWait wait = WaitForInput(deadline, timeoutMs);
-    if (wait == InputWait::TimedOut) return 0;
-    if (wait == InputWait::Failed) EndOnFailure("read error", GetLastError());
+// Console input: the codes of the key events, into the core's queue of codes. Events that give
+// no code (releases, modifiers, mouse, focus, window size) are read and dropped. A console input
+// that cannot be read ends the run.
+void ReadKeyCodes(std::vector<std::uint8_t>& codes) {
+  const std::size_t before = codes.size();
+  while (codes.size() == before) {
     INPUT_RECORD records[64];
     DWORD count = 0;
     if (!ReadConsoleInputW(edge.input, records, 64, &count)) {
@@ -230,14 +205,9 @@ int ReadKeyCodes(unsigned char* buffer, int capacity, int timeoutMs) {
     }
     for (DWORD i = 0; i < count; ++i) {
       if (records[i].EventType != KEY_EVENT) continue;
-      TranslateKeyEvent(edge.keys, KeyEventOf(records[i].Event.KeyEvent), edge.codes);
+      TranslateKeyEvent(edge.keys, KeyEventOf(records[i].Event.KeyEvent), codes);
     }
   }
-  int count = 0;
-  while (count < capacity && edge.nextCode < edge.codes.size()) {
-    buffer[count++] = edge.codes[edge.nextCode++];
-  }
-  return count;
 }
 
 // Redirected input: its bytes are the keys. A pipe or file is never waited on with a time
@@ -342,7 +312,6 @@ ConsoleSetup FindSetup() {
   setup.plainInput = !edge.consoleInput;
   setup.plainOutput = !edge.consoleOutput;
   setup.utf8Input = InputIsUtf8();
-  setup.keyCodeInput = edge.consoleInput;
   return setup;
 }
 
@@ -360,7 +329,8 @@ Console& OpenConsole() {
   TakeConsole();
   Console& console = TheConsole();
   // The colours are in the cells, so nothing from outside resets them.
-  ConsoleIo io{edge.consoleInput ? ReadKeyCodes : ReadBytes, WriteOutput, EndOfInput, {}, {}};
+  ConsoleIo io{ReadBytes, WriteOutput, EndOfInput, {}, {}, {}};
+  if (edge.consoleInput) io.readCodes = ReadKeyCodes;
   if (edge.consoleOutput) io.paint = PaintOutput;
   console = MakeConsole(setup, io);
   return console;

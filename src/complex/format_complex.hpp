@@ -2,28 +2,17 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "complex/complex.hpp"
+#include "complex/format_fixed.hpp"
 #include "complex/wide.hpp"
 
 namespace zsolve {
 
 inline constexpr double ZeroThreshold = 1e-7;  // smaller components are not shown
-inline constexpr int FixedDecimals = 7;
-inline constexpr int SignificantDigits = 17;
-inline constexpr int MaxFixedLength = 255;
 // Wide magnitudes below 2^MaxShownExponent (about 1.19e+4932) are converted exactly.
 inline constexpr int MaxShownExponent = 16384;
 
-// Fixed-point text of a finite double with `decimals` digits after the point, rounded twice:
-// to 17 significant digits, then at the last decimal. A value whose fixed text would be longer
-// than MaxFixedLength comes back in exponent form from the same 17 digits, trailing zeros
-// removed (3e+247, 1.0000000000000001e+300). Infinities and NaN, which the solver never
-// produces, come back as "inf", "-inf" and "nan".
-std::string FormatFixed(double x, int decimals);
-// Removes trailing zeros, then a trailing point; meant for the fixed texts of FormatFixed.
-std::string TrimFixed(std::string_view s);
 std::string FormatComplex(Complex z);
 // As above; components outside the double range are shown in exponent form too
 // (1.3582985290493858e+331 for 2^1100). Beyond 2^MaxShownExponent, which no equation reaches,

@@ -1,5 +1,6 @@
-// The complex operations and the solver's steps, written once over the component type, so that
-// the plain double computation and its redo in Wide values are the same sequence of operations.
+// The complex operations and the solver's steps, written once, generic over the component type
+// (double or Wide), so that the plain double computation and its redo in Wide values are the
+// same sequence of operations.
 #pragma once
 
 #include <cmath>
@@ -7,7 +8,7 @@
 #include "complex/complex.hpp"
 #include "complex/wide.hpp"
 
-namespace zsolve::steps {
+namespace zsolve::generic {
 
 inline double Add(double x, double y) {
   return x + y;
@@ -97,4 +98,4 @@ C DivideComplex(C n, C d, bool& denFinite) {
           Divide(Subtract(Multiply(n.im, r), n.re), den)};
 }
 
-}  // namespace zsolve::steps
+}  // namespace zsolve::generic

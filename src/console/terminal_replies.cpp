@@ -1,7 +1,7 @@
 // Replies to the start-up queries told from keys: ESC [ ? ... c (the device attributes) and
 // ESC ] digits ... BEL or ESC \ (an operating system command: here the background colour).
 // A key never starts so: Alt+] is ESC ] and then anything but a digit.
-#include "console/keys/terminal_replies.hpp"
+#include "console/terminal_replies.hpp"
 
 #include <cstdint>
 #include <vector>

@@ -1,58 +1,14 @@
-// The keys of a PC keyboard and the codes each gives under Shift, Ctrl and Alt, and the tables
-// that say which terminal sequence stands for which of those keys.
+// Which PC key each sequence a terminal sends stands for, told by the sequence's introducer,
+// parameters and final byte, and by which kind of terminal sent it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
-#include "console/keys/key_codes.hpp"
+#include "console/keys/pc_keys.hpp"
 
 namespace zsolve {
-
-struct Modifiers {
-  bool shift = false;
-  bool alt = false;
-  bool ctrl = false;
-};
-
-// The PC keys that terminals send as sequences.
-enum class PcKey : std::uint8_t {
-  None,
-  Home,
-  Up,
-  PageUp,
-  Left,
-  Center,  // the keypad's 5 with Num Lock off
-  Right,
-  End,
-  Down,
-  PageDown,
-  Insert,
-  Delete,
-  F1,
-  F2,
-  F3,
-  F4,
-  F5,
-  F6,
-  F7,
-  F8,
-  F9,
-  F10,
-  F11,
-  F12,
-  Tab,
-  KeypadSlash,
-  KeypadStar,
-  KeypadMinus,
-  KeypadPlus,
-  KeypadEnter,
-};
-
-// What the key gives with these modifiers held, as a PC keyboard gives it: Alt wins over Ctrl,
-// Ctrl over Shift.
-KeyValue PcKeyValue(PcKey key, Modifiers modifiers);
 
 // Where terminals disagree on what the same bytes mean, which one sent them: told by the TERM
 // the program runs under.
@@ -92,16 +48,5 @@ KeyValue SequenceKey(const KeySequence& sequence, TerminalFamily family);
 // Whether ESC [ M from this terminal starts an old-style mouse report (three raw bytes
 // follow) rather than being a key of its own.
 bool StartsMouseReport(TerminalFamily family);
-
-// A character key pressed with Alt (ESC then the character): the PC scan code of that key on a
-// US keyboard.
-KeyValue AltCharKey(std::uint32_t character);
-
-// A character key reported with its modifiers (xterm's modifyOtherKeys, the CSI u form):
-// the code a PC keyboard gives for it.
-KeyValue CharKey(std::uint32_t character, Modifiers modifiers);
-
-// A character with no modifier, from its Unicode value.
-KeyValue PlainCharKey(std::uint32_t character);
 
 }  // namespace zsolve

@@ -1,5 +1,6 @@
-// The replies a terminal sends to the queries made at start, picked out of the bytes that
-// arrive while they are awaited; the keys typed meanwhile pass through in order.
+// The replies a terminal sends to the queries made at start (BackgroundQuery, in
+// terminal_escapes.hpp), picked out of the bytes that arrive while they are awaited; the keys
+// typed meanwhile pass through in order.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +11,6 @@
 #include "console/palette.hpp"
 
 namespace zsolve {
-
-// The background colour (OSC 11), then the device attributes (DA), which every terminal
-// answers, and in order: once that reply is in, the colour either came or will not.
-inline constexpr std::string_view BackgroundQuery = "\x1b]11;?\x1b\\\x1b[c";
 
 enum class ReplyPhase : std::uint8_t {
   Ground,     // between replies

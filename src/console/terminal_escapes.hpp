@@ -1,0 +1,27 @@
+// Every escape sequence zsolve sends a terminal, in one list; besides them it sends only
+// printable ASCII, CR, LF and BS. The core's screen operations become the first four
+// (terminal_bytes.cpp); the edges send the reset and the query.
+//   ESC [ 0 ; ... m    SGR, the colours of an attribute (GraphicRendition: 16 colours, xterm's 256
+//                      or 24-bit ones, as the terminal's colours call for)
+//   ESC [ H ESC [ 2 J  CUP home, then ED of the whole screen: the area cleared
+//   ESC [ A            CUU, then
+//   ESC [ n C          CUF: back over a wrap, to the last column of the line above
+//   ESC [ 0 m          when the terminal is given back: its own colours, nothing visible
+//   ESC ] 11 ; ? ESC \ ESC [ c
+//                      at start: the background colour (OSC 11), then the device attributes
+#pragma once
+
+#include <string_view>
+
+namespace zsolve {
+
+inline constexpr std::string_view ClearEscape = "\x1b[H\x1b[2J";
+inline constexpr std::string_view CursorUpEscape = "\x1b[A";
+inline constexpr std::string_view ControlSequenceIntroducer = "\x1b[";  // CUF's count follows
+inline constexpr std::string_view ResetColoursEscape = "\x1b[0m";
+
+// The background colour, then the device attributes (DA), which every terminal answers, and in
+// order: once that reply is in, the colour either came or will not.
+inline constexpr std::string_view BackgroundQuery = "\x1b]11;?\x1b\\\x1b[c";
+
+}  // namespace zsolve
