@@ -3,14 +3,14 @@
 # into build-web), the screen reference of the native build (default build/, as the test command
 # leaves it), installs the driver (puppeteer-core) from npm by the committed lock file, and runs
 # web/test/browser_test.js with node's test runner once in each browser. Needs emscripten
-# node-acorn chromium firefox-esr npm (Node.js 20 or later).
+# node-acorn chromium firefox-esr npm (Node.js 20 or later), and GoogleTest for the native build.
 #   web/test/run.sh [native build folder] [browser...]    browsers: chromium firefox (both)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 native=${1:-build}
 shift || true
-browsers=("${@:-chromium}")
-[ $# -gt 0 ] || browsers=(chromium firefox)
+browsers=(chromium firefox)
+[ $# -eq 0 ] || browsers=("$@")
 
 cmake --preset web -DZSOLVE_WERROR=ON >/dev/null
 cmake --build --preset web
@@ -28,7 +28,10 @@ if ! cmp -s web/test/package-lock.json "$deps/package-lock.json" || [ ! -d "$dep
   (cd "$deps" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 
-[ ! -f build-web/web/sizes.txt ] || cat build-web/web/sizes.txt
+echo "the sizes built (name, bytes, with gzip):"
+cat build-web/web/sizes.txt
+# Every browser is tried, even after one failed; the script fails if any did.
+failed=()
 for browser in "${browsers[@]}"; do
   echo "== the page in $browser"
   ZSOLVE_BROWSER=$browser \
@@ -38,5 +41,9 @@ for browser in "${browsers[@]}"; do
     ZSOLVE_TRANSCRIPTS=tests/main/transcripts \
     ZSOLVE_SCREENSHOTS="build-web/web/screenshots/$browser" \
     NODE_PATH="$PWD/$deps/node_modules" \
-    node --test web/test/browser_test.js
+    node --test web/test/browser_test.js || failed+=("$browser")
 done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "the web page's tests failed in: ${failed[*]}" >&2
+  exit 1
+fi
