@@ -796,9 +796,9 @@ test('touch: a tap on the terminal takes the keyboard there, and the keys below 
   const terminal = await middleOf(touched, '#terminal');
   await touched.evaluate(() => document.activeElement.blur());
   await touched.touchscreen.tap(terminal.x, terminal.y);
-  assert.equal(await touched.evaluate(() => document.activeElement === window.zsolveTerminal.textarea), true,
-    'the tap took the focus to the terminal');
-  assert.equal(await touched.$eval('#keys', (row) => row.hidden), false, 'the keys are shown');
+  // The tap took the focus to the terminal, and the keys are shown.
+  await touched.waitForFunction(() => document.activeElement === window.zsolveTerminal.textarea);
+  await touched.waitForFunction(() => !document.getElementById('keys').hidden);
   const byTouch = [];
   for (const [text, key] of steps) {
     if (text !== null) {
@@ -806,7 +806,10 @@ test('touch: a tap on the terminal takes the keyboard there, and the keys below 
       continue;
     }
     const button = await middleOf(touched, `#keys [data-key="${key}"]`);
+    const sent = await touched.evaluate(() => window.sentBytes.length);
     await touched.touchscreen.tap(button.x, button.y);
+    // The click that a tap makes may come after the tap returns.
+    await touched.waitForFunction((before) => window.sentBytes.length > before, {}, sent);
     await idle(touched);
     assert.equal(await touched.evaluate(() => document.activeElement === window.zsolveTerminal.textarea), true,
       `the focus stays in the terminal after ${key}`);
