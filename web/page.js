@@ -34,20 +34,66 @@
   };
   const Columns = 80;
   const Rows = 25;
+  const SmallestFontSize = 4;
+
+  const FontFamily = '"DejaVu Sans Mono", "Liberation Mono", Consolas, "Courier New", monospace';
+  const terminalBox = document.getElementById('terminal');
+  const endedLine = document.getElementById('ended');
+  const EndedWords = endedLine.textContent;
+  endedLine.textContent = '';
+  const copyButton = document.getElementById('copy');
+  const keyRow = document.getElementById('keys');
+  const announcer = document.getElementById('announce');
+  // A touch screen has the row of keys that its keyboard lacks from the start.
+  if (matchMedia('(any-pointer: coarse)').matches) keyRow.hidden = false;
+
+  // --- The font follows the window: the largest size at which all 80 columns and 25 rows, and
+  // what is below them, fit in it.
+
+  // The room in the window for the screen itself, in CSS pixels.
+  function screenRoom() {
+    const root = document.documentElement;
+    const body = getComputedStyle(document.body);
+    const boxStyle = getComputedStyle(terminalBox);
+    const around = (style, a, b) => parseFloat(style[a]) + parseFloat(style[b]);
+    const width = around(body, 'paddingLeft', 'paddingRight') +
+      around(boxStyle, 'paddingLeft', 'paddingRight') +
+      around(boxStyle, 'borderLeftWidth', 'borderRightWidth');
+    let height = around(body, 'paddingTop', 'paddingBottom') +
+      around(boxStyle, 'paddingTop', 'paddingBottom') +
+      around(boxStyle, 'borderTopWidth', 'borderBottomWidth');
+    for (const element of [document.getElementById('below'), keyRow]) {
+      if (element.hidden) continue;
+      height += element.getBoundingClientRect().height + parseFloat(getComputedStyle(element).marginTop);
+    }
+    return {width: root.clientWidth - width, height: root.clientHeight - height};
+  }
+
+  // The size in proportion to the room, from the font's letter measured on a canvas, so that
+  // the terminal is drawn at about its size from the first: each change of size costs a
+  // measure and a redraw.
+  function fontSizeForRoom(room) {
+    const context = document.createElement('canvas').getContext('2d');
+    context.font = `100px ${FontFamily}`;
+    const letter = context.measureText('W');
+    const width = letter.width / 100;
+    const height = (letter.fontBoundingBoxAscent + letter.fontBoundingBoxDescent) / 100 || 1.2;
+    const size = Math.min(room.width / (Columns * width), room.height / (Rows * height));
+    return Number.isFinite(size) && size > 0 ? Math.floor(size * 2) / 2 : 16;
+  }
 
   const term = new Terminal({
     cols: Columns,
     rows: Rows,
     scrollback: 0, // the screen is all there is: what scrolls off the top is gone
     theme: PcTheme,
-    fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Consolas, "Courier New", monospace',
-    fontSize: 16,
+    fontFamily: FontFamily,
+    fontSize: Math.max(SmallestFontSize, fontSizeForRoom(screenRoom())),
     cursorStyle: 'underline',
     cursorInactiveStyle: 'underline',
     // The rows as a list that screen readers can walk through.
     screenReaderMode: true,
   });
-  const terminalBox = document.getElementById('terminal');
   term.open(terminalBox);
   // xterm.js reads out every character drawn, the editing's echo included; the page tells what
   // happened instead (announceScreen below), so its own live region is kept quiet.
@@ -55,17 +101,51 @@
     region.removeAttribute('aria-live');
     region.setAttribute('aria-hidden', 'true');
   }
+  const screenElement = terminalBox.querySelector('.xterm-screen');
+
+  function screenFits(room) {
+    const box = screenElement.getBoundingClientRect();
+    return box.width <= room.width && box.height <= room.height;
+  }
+
+  // The screen grows with the font size, but in steps, as its cells are whole device pixels:
+  // from the size in proportion, half points down until it fits, then (when grow) up while it
+  // does.
+  function fitTerminal(grow) {
+    const room = screenRoom();
+    const setSize = (size) => {
+      if (term.options.fontSize !== size) term.options.fontSize = size;
+    };
+    const box = screenElement.getBoundingClientRect();
+    let size = Math.max(SmallestFontSize, Math.floor(term.options.fontSize *
+      Math.min(room.width / box.width, room.height / box.height) * 2) / 2);
+    setSize(size);
+    while (size > SmallestFontSize && !screenFits(room)) setSize(size -= 0.5);
+    while (grow) {
+      setSize(size + 0.5);
+      if (!screenFits(room)) break;
+      size += 0.5;
+    }
+    setSize(size);
+  }
+  // At the first size the screen is drawn at, as it was set in proportion: only made smaller
+  // when it does not fit.
+  fitTerminal(false);
+  let fitPending = false;
+  window.addEventListener('resize', () => {
+    if (fitPending) return;
+    fitPending = true;
+    requestAnimationFrame(() => {
+      fitPending = false;
+      fitTerminal(true);
+    });
+  });
+
   term.focus();
   // Keys go to the terminal wherever the page is clicked or tapped; on a phone the tap opens
   // its keyboard.
   document.addEventListener('click', () => term.focus());
   document.addEventListener('touchend', () => term.focus());
-  const endedLine = document.getElementById('ended');
-  const EndedWords = endedLine.textContent;
-  endedLine.textContent = '';
-  const copyButton = document.getElementById('copy');
-  const keyRow = document.getElementById('keys');
-  const announcer = document.getElementById('announce');
 
   // Key bytes not yet read by the program, oldest first: one array per key (or per paste), as
   // xterm.js hands over all the bytes of one key at once.
@@ -312,70 +392,12 @@
   function showKeyRow() {
     if (!keyRow.hidden) return;
     keyRow.hidden = false;
-    fitTerminal();
+    fitTerminal(true);
   }
-  if (matchMedia('(any-pointer: coarse)').matches) keyRow.hidden = false;
   document.addEventListener('pointerdown', (event) => {
     if (event.pointerType === 'touch') showKeyRow();
   }, {capture: true});
   document.addEventListener('touchstart', showKeyRow, {capture: true, passive: true});
-
-  // --- The font follows the window: the largest size at which all 80 columns and 25 rows, and
-  // the lines below them, fit in it.
-
-  const screenElement = terminalBox.querySelector('.xterm-screen');
-  const below = [document.getElementById('below'), keyRow];
-
-  function screenFits(width, height) {
-    const box = screenElement.getBoundingClientRect();
-    return box.width <= width && box.height <= height;
-  }
-
-  function fitTerminal() {
-    const root = document.documentElement;
-    const body = getComputedStyle(document.body);
-    const boxStyle = getComputedStyle(terminalBox);
-    const around = (style, a, b) => parseFloat(style[a]) + parseFloat(style[b]);
-    const chromeWidth = around(body, 'paddingLeft', 'paddingRight') +
-      around(boxStyle, 'paddingLeft', 'paddingRight') +
-      around(boxStyle, 'borderLeftWidth', 'borderRightWidth');
-    let chromeHeight = around(body, 'paddingTop', 'paddingBottom') +
-      around(boxStyle, 'paddingTop', 'paddingBottom') +
-      around(boxStyle, 'borderTopWidth', 'borderBottomWidth');
-    for (const element of below) {
-      if (!element.hidden) chromeHeight += element.getBoundingClientRect().height + parseFloat(getComputedStyle(element).marginTop);
-    }
-    const width = root.clientWidth - chromeWidth;
-    const height = root.clientHeight - chromeHeight;
-    // The screen grows with the font size, but in steps, as its cells are whole device pixels:
-    // from the size in proportion, half points down until it fits, then up while it does.
-    const box = screenElement.getBoundingClientRect();
-    const Smallest = 4;
-    const setSize = (size) => {
-      if (term.options.fontSize !== size) term.options.fontSize = size;
-    };
-    let size = Math.max(Smallest,
-      Math.floor(term.options.fontSize * Math.min(width / box.width, height / box.height) * 2) / 2);
-    setSize(size);
-    while (size > Smallest && !screenFits(width, height)) setSize(size -= 0.5);
-    for (;;) {
-      setSize(size + 0.5);
-      if (!screenFits(width, height)) break;
-      size += 0.5;
-    }
-    setSize(size);
-  }
-
-  let fitPending = false;
-  window.addEventListener('resize', () => {
-    if (fitPending) return;
-    fitPending = true;
-    requestAnimationFrame(() => {
-      fitPending = false;
-      fitTerminal();
-    });
-  });
-  fitTerminal();
 
   // For the page's tests: the terminal, and a promise that the program has drawn everything and
   // waits for a key.
