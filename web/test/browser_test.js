@@ -552,8 +552,9 @@ test('the sizes documented for the page and the program are those of the build, 
   // The same figures as the documentation states them, wherever it does.
   const number = (text) => Number(text.replace(/,/g, ''));
   const sentences = [
-    ['page', /[Tt]he page is ([\d,]+) bytes \(([\d,]+) with gzip\)/g],
-    ['program', /the program in it[^.]*? is ([\d,]+) bytes \(([\d,]+) with gzip\)/g],
+    // Wherever its lines are broken.
+    ['page', /[Tt]he\s+page\s+is\s+([\d,]+)\s+bytes\s+\(([\d,]+)\s+with\s+gzip\)/g],
+    ['program', /the\s+program\s+in\s+it[^.]*?\s+is\s+([\d,]+)\s+bytes\s+\(([\d,]+)\s+with\s+gzip\)/g],
   ];
   const docs = fs.existsSync(path.join(Repository, 'docs'))
     ? fs.readdirSync(path.join(Repository, 'docs')).filter((name) => name.endsWith('.md')).map((name) => path.join('docs', name))
