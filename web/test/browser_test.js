@@ -834,3 +834,59 @@ test('touch: a tap on the terminal takes the keyboard there, and the keys below 
   // 923(7z + 1) = -1(0z + 1)
   assert.equal(screen.rows[14], 'The equation has a unique solution: z = -0.1430119');
 });
+
+// The bytes of a session of keys, the same for the same seed: entries that are mostly
+// coefficients as people type them, some with a wrong character or an edit among them. ESC
+// never comes right after Enter, so that it never ends the run at a closing prompt (the screen
+// at a terminal would end there, and the page's would go on to a next run).
+function randomSession(seed) {
+  let state = seed >>> 0;
+  const next = () => { // mulberry32
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = Math.imul(state ^ (state >>> 15), state | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+  const pick = (items) => items[Math.floor(next() * items.length)];
+  const digits = () => `${pick('0123456789')}${next() < 0.4 ? pick('0123456789') : ''}`;
+  const real = () => `${next() < 0.3 ? '-' : ''}${digits()}${next() < 0.3 ? `${pick('.,')}${digits()}` : ''}`;
+  const coefficient = () => pick([real, real, () => `${real()}i`, () => `${real()}${pick('+-')}${digits()}i`,
+    () => pick(['i', '-i', '0'])])();
+  let text = '';
+  const entries = 6 + Math.floor(next() * 10);
+  for (let i = 0; i < entries; ++i) {
+    let entry = coefficient();
+    const roll = next();
+    if (roll < 0.1) entry += pick(' x+');
+    else if (roll < 0.25) entry += pick(['\x7f', '\x13', '\x1b5', '\x191', '\x1a', '\x03']);
+    text += `${entry}\r`;
+  }
+  return Buffer.from(text, 'latin1');
+}
+
+// The session cut after its last Enter that leaves a verdict and the closing prompt at a
+// terminal, so that the screens compared hold one; as it is when none does.
+function endAtVerdict(bytes) {
+  for (let end = bytes.lastIndexOf(13); end > 0; end = bytes.lastIndexOf(13, end - 1)) {
+    const cut = bytes.subarray(0, end + 1);
+    const screen = referenceScreen(cut.toString('latin1'));
+    if (screen.rows[screen.cursor.row] === ClosingPrompt) return cut;
+  }
+  return bytes;
+}
+
+test('30 sessions of random keys leave the screen that the same keys leave at a terminal', { timeout: 4 * TestLimitMs }, async (t) => {
+  for (let seed = 1; seed <= 30; ++seed) {
+    await t.test(`seed ${seed}`, async () => {
+      const keys = keysOfTranscript(endAtVerdict(randomSession(seed)));
+      const page = await openPage();
+      for (const key of keys) {
+        if (key.type !== undefined) await type(page, key.type);
+        else await press(page, key.press);
+      }
+      const screen = await assertSameAsTerminal(page, `seed ${seed}`);
+      assert.equal(screen.sent, keys.map((key) => key.sends).join(''));
+      await closePage(page);
+    });
+  }
+});
