@@ -428,6 +428,14 @@ function keysOfTranscript(bytes) {
   return keys;
 }
 
+// The keys of keysOfTranscript, one after the other.
+async function pressKeys(page, keys) {
+  for (const key of keys) {
+    if (key.type !== undefined) await type(page, key.type);
+    else await press(page, key.press);
+  }
+}
+
 function referenceScreen(sent) {
   const json = execFileSync(ScreenAfterKeys, { input: Buffer.from(sent, 'latin1') });
   const screen = JSON.parse(json);
@@ -483,10 +491,7 @@ test('the transcripts typed as keys leave the screen that the same keys leave at
     await t.test(name, async () => {
       const keys = keysOfTranscript(fs.readFileSync(path.join(Transcripts, name)));
       const page = await openPage();
-      for (const key of keys) {
-        if (key.type !== undefined) await type(page, key.type);
-        else await press(page, key.press);
-      }
+      await pressKeys(page, keys);
       const screen = await assertSameAsTerminal(page, name);
       assert.equal(screen.sent, keys.map((key) => key.sends).join(''),
         'the bytes the terminal sent for the keys');
@@ -880,10 +885,7 @@ test('30 sessions of random keys leave the screen that the same keys leave at a 
     await t.test(`seed ${seed}`, async () => {
       const keys = keysOfTranscript(endAtVerdict(randomSession(seed)));
       const page = await openPage();
-      for (const key of keys) {
-        if (key.type !== undefined) await type(page, key.type);
-        else await press(page, key.press);
-      }
+      await pressKeys(page, keys);
       const screen = await assertSameAsTerminal(page, `seed ${seed}`);
       assert.equal(screen.sent, keys.map((key) => key.sends).join(''));
       await closePage(page);
