@@ -13,7 +13,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/console_state.hpp"
 #include "main/main_loop.hpp"
@@ -25,7 +24,7 @@ namespace {
 // the next equation, ESC after the last.
 constexpr std::string_view EquationKeys = "0\ni\n1\n1\n1\n1\n0\n";
 // The numbers in its entries, as from_chars reads them ("i" is the number 1).
-const std::vector<std::string> EntryNumbers = {"0", "1", "1", "1", "1", "1", "0"};
+constexpr std::string_view EntryNumbers[] = {"0", "1", "1", "1", "1", "1", "0"};
 
 std::string Keys(std::int64_t equations) {
   std::string keys;
@@ -52,7 +51,7 @@ void RunSession(std::string_view keys, std::string& screen) {
   };
   io.write = [&screen](std::string_view bytes) { screen.append(bytes); };
   io.endOfInput = [] {
-    std::fputs("the script ended before ESC\n", stderr);
+    static_cast<void>(std::fputs("the script ended before ESC\n", stderr));  // it aborts either way
     std::abort();
   };
   zsolve::Console console = zsolve::MakeConsole(setup, std::move(io));
@@ -68,7 +67,7 @@ void CopyAndParse(std::string_view transcript, std::int64_t equations, std::stri
     const std::size_t start = static_cast<std::size_t>(i) * piece;
     const std::size_t length = i + 1 == equations ? transcript.size() - start : piece;
     screen.append(transcript.substr(start, length));
-    for (const std::string& number : EntryNumbers) {
+    for (const std::string_view number : EntryNumbers) {
       double value = 0.0;
       std::from_chars(number.data(), number.data() + number.size(), value);
       benchmark::DoNotOptimize(value);

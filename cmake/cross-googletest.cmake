@@ -1,10 +1,16 @@
-# A cross build finds no GoogleTest for its target: it is built with the cross compiler from
-# Debian's sources (package googletest), and the tests link it as they would the installed one.
-if(NOT CMAKE_CROSSCOMPILING OR NOT ZSOLVE_TESTS)
+# A cross build finds no GoogleTest for its target, and a build against another C++ library
+# (clang's libc++) cannot link the installed one: GoogleTest is then built with the same
+# compiler and library from Debian's sources (package googletest), and the tests link it as
+# they would the installed one.
+option(ZSOLVE_GOOGLETEST_FROM_SOURCE "Build GoogleTest from ZSOLVE_GOOGLETEST_SOURCE"
+       ${CMAKE_CROSSCOMPILING})
+if(NOT ZSOLVE_GOOGLETEST_FROM_SOURCE OR NOT ZSOLVE_TESTS)
   return()
 endif()
-find_package(GTest QUIET)
-set(ZSOLVE_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, for a cross build")
+if(CMAKE_CROSSCOMPILING)
+  find_package(GTest QUIET)
+endif()
+set(ZSOLVE_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, to build it from")
 if(NOT GTest_FOUND AND EXISTS ${ZSOLVE_GOOGLETEST_SOURCE}/CMakeLists.txt)
   set(BUILD_GMOCK OFF CACHE BOOL "Builds the googlemock subproject")
   set(INSTALL_GTEST OFF CACHE BOOL "Enable installation of googletest")

@@ -33,9 +33,16 @@ bool IsConsoleOrHardware(std::string_view term) {
 }
 
 // Terminals of 8 or 16 colours: those, and terminal types that say so. Every terminal emulator
-// in use takes 256, whatever its TERM (xterm's own is plain "xterm").
+// in use takes 256, whatever its TERM (xterm's own is plain "xterm"); but a multiplexer draws
+// what its type says, as its own terminal can show it: GNU screen's plain "screen" turns the
+// 256 colours into its 8 (measured: the light green of a white background into one of 2.2:1),
+// and only its "256color" types (screen-256color, screen.xterm-256color) keep them.
 bool HasOnlySixteenColours(std::string_view term) {
   if (IsConsoleOrHardware(term)) return true;
+  if ((term.starts_with("screen") || term.starts_with("tmux")) &&
+      term.find("256color") == std::string_view::npos) {
+    return true;
+  }
   for (const std::string_view suffix : {"-color", "-8color", "-16color", "-mono", "-m"}) {
     if (term.ends_with(suffix)) return true;
   }
@@ -50,11 +57,16 @@ TerminalColours FindTerminalColours(const TerminalFacts& facts) {
   colours.background = facts.reportedBackground;
   if (!colours.background) colours.background = ColourFgBgBackground(facts.colourFgBg);
   colours.extendedColours = !HasOnlySixteenColours(facts.term);
+  colours.standardPalette = IsConsoleOrHardware(facts.term);
   return colours;
 }
 
 bool AsksForBackground(std::string_view term, std::string_view noColour) {
   return noColour.empty() && !IsConsoleOrHardware(term);
+}
+
+bool UnderGnuScreen(std::string_view term, std::string_view sty, std::string_view tmux) {
+  return !sty.empty() && tmux.empty() && term.starts_with("screen");
 }
 
 }  // namespace zsolve

@@ -12,8 +12,11 @@ namespace zsolve {
 
 struct TerminalColours {
   bool colour = true;             // false: NO_COLOR, only the terminal's own colours are drawn
-  std::optional<Rgb> background;  // unknown: taken as dark, as most terminals are
+  std::optional<Rgb> background;  // unknown: nothing said it (no reply in time, no COLORFGBG)
   bool extendedColours = true;    // xterm's 256 colours (SGR 38;5;n)
+  // The 16 colours are the console's fixed ones, on its dark background (the Linux console, old
+  // hardware), rather than a theme of the user's.
+  bool standardPalette = false;
 };
 
 // What the edge read at start; a variable that is not set is empty.
@@ -30,5 +33,10 @@ TerminalColours FindTerminalColours(const TerminalFacts& facts);
 // on an operating system's console or an old hardware terminal (TERM linux, cons*, vt100 ...),
 // which may print the query's text as characters and has a dark background in any case.
 bool AsksForBackground(std::string_view term, std::string_view noColour);
+
+// Whether the program runs in a window of GNU screen, seen from its environment: screen's
+// session name (STY) and its terminal type, and not tmux's variable (tmux's terminal type is
+// screen's too, and a tmux started inside screen inherits STY).
+bool UnderGnuScreen(std::string_view term, std::string_view sty, std::string_view tmux);
 
 }  // namespace zsolve

@@ -9,6 +9,8 @@
 //   ESC [ 0 m          when the terminal is given back: its own colours, nothing visible
 //   ESC ] 11 ; ? ESC \ ESC [ c
 //                      at start: the background colour (OSC 11), then the device attributes
+//   ESC ] 11 ; ? ESC \ ESC P ESC [ c ESC \ (ST)
+//                      the same under GNU screen, the second passed on to the terminal outside
 #pragma once
 
 #include <string_view>
@@ -23,5 +25,10 @@ inline constexpr std::string_view ResetColoursEscape = "\x1b[0m";
 // The background colour, then the device attributes (DA), which every terminal answers, and in
 // order: once that reply is in, the colour either came or will not.
 inline constexpr std::string_view BackgroundQuery = "\x1b]11;?\x1b\\\x1b[c";
+// The same under GNU screen, which answers the device attributes itself, at once, and passes
+// the colour query on to the terminal outside, whose answer comes later: the attributes query
+// goes through to that terminal too, in a DCS string that screen passes on as it is, and its
+// answer comes after the colour's.
+inline constexpr std::string_view BackgroundQueryThroughScreen = "\x1b]11;?\x1b\\\x1bP\x1b[c\x1b\\";
 
 }  // namespace zsolve

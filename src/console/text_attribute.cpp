@@ -18,42 +18,68 @@ int ColourParameter(int pcIndex, int darkBase) {
   return (pcIndex >= 8 ? brightBase : darkBase) + SwapRedAndBlue(pcIndex & 7);
 }
 
-// On a light background, by PC index: colours of xterm's 256 of the same hue, lighter first,
-// each darker than the last. Cube colours are the same in every terminal that has them.
-const std::vector<int>& LightBackgroundCandidates(int pcIndex) {
-  static const std::array<std::vector<int>, 16> candidates = {{
-      {16},              // black
-      {25, 19, 18, 17},  // blue
-      {28, 22},          // green
-      {30, 24, 23},      // cyan
-      {124, 88},         // red
-      {127, 90, 53},     // magenta
-      {130, 94, 58},     // brown
-      {},                // light grey: the terminal's own
-      {242, 240, 238},   // dark grey
-      {27, 26, 25, 19},  // light blue
-      {28, 22},          // light green
-      {31, 30, 24, 23},  // light cyan
-      {160, 124, 88},    // light red
-      {164, 127, 90},    // light magenta
-      {130, 94, 58},     // yellow
-      {},                // white: the terminal's own
+// By PC index, colours of xterm's 256 of the same hue, whose values are the same in every
+// terminal that has them (the 16 palette colours are the user's theme: Solarized makes its
+// bright green and yellow greys). On a light background: lighter first, each darker than the
+// last. On a dark one: the brightest first, each paler than the last.
+struct HueCandidates {
+  std::vector<int> onLight, onDark;
+};
+
+const HueCandidates& CandidatesOfHue(int pcIndex) {
+  static const std::array<HueCandidates, 16> candidates = {{
+      {{16}, {}},                                  // black
+      {{25, 19, 18, 17}, {33, 39, 75, 111}},       // blue
+      {{28, 22}, {34, 40, 77, 114}},               // green
+      {{30, 24, 23}, {37, 44, 80, 116}},           // cyan
+      {{124, 88}, {160, 196, 203, 210}},           // red
+      {{127, 90, 53}, {164, 170, 177, 183}},       // magenta
+      {{130, 94, 58}, {172, 178, 179, 186}},       // brown
+      {{}, {}},                                    // light grey: the terminal's own
+      {{242, 240, 238}, {244, 246, 248, 250}},     // dark grey
+      {{27, 26, 25, 19}, {69, 75, 111, 153}},      // light blue
+      {{28, 22}, {46, 83, 120, 157}},              // light green
+      {{31, 30, 24, 23}, {51, 87, 123, 159}},      // light cyan
+      {{160, 124, 88}, {203, 210, 217, 224}},      // light red
+      {{164, 127, 90}, {201, 207, 213, 219}},      // light magenta
+      {{130, 94, 58}, {226, 227, 228, 229, 230}},  // yellow
+      {{}, {231}},                                 // white
   }};
   return candidates[static_cast<std::size_t>(pcIndex)];
 }
 
 constexpr DrawnColour OwnBold{DrawnColour::Kind::Own, 0, true};
 
-DrawnColour OnLightBackground(int pcIndex, Rgb background, bool extendedColours) {
-  const std::vector<int>& candidates = LightBackgroundCandidates(pcIndex);
-  if (candidates.empty()) return DrawnColour{};
-  if (!extendedColours) return OwnBold;
-  for (const int number : candidates) {
+// The first colour of the hue that reaches the contrast on the background; the terminal's own
+// foreground in bold when none does, which reads as well as the user's own text does.
+DrawnColour OnKnownOwnBackground(int pcIndex, Rgb background) {
+  const HueCandidates& hue = CandidatesOfHue(pcIndex);
+  for (const int number : IsLight(background) ? hue.onLight : hue.onDark) {
     if (ContrastRatio(XtermColour(number), background) >= ReadableContrast) {
       return DrawnColour{DrawnColour::Kind::Extended, static_cast<std::uint8_t>(number), false};
     }
   }
   return OwnBold;
+}
+
+// A console's fixed palette (the Linux console's): the palette colour, where it reads on the
+// console's dark background.
+DrawnColour OnStandardPalette(int pcIndex, Rgb background) {
+  const int ansi = SwapRedAndBlue(pcIndex & 7) | (pcIndex & 8);
+  if (ContrastRatio(XtermColour(ansi), background) < ReadableContrast) return OwnBold;
+  return DrawnColour{DrawnColour::Kind::Palette, static_cast<std::uint8_t>(pcIndex), false};
+}
+
+// How one foreground other than the text's is drawn on the terminal's own background.
+DrawnColour AccentOnOwnBackground(int pcIndex, const TerminalColours& terminal) {
+  if (terminal.standardPalette) {
+    return OnStandardPalette(pcIndex, terminal.background.value_or(Rgb{}));
+  }
+  // Unknown: no colour reads on black, white and the Solarized backgrounds at once, and the
+  // colours that read on both black and white fall below 3:1 on the dark greys most themes
+  // have. The terminal's own foreground in bold reads on each as well as its text does.
+  if (!terminal.background || !terminal.extendedColours) return OwnBold;
+  return OnKnownOwnBackground(pcIndex, *terminal.background);
 }
 
 // Colours of a neighbouring hue, PC order: blue 1, green 2, cyan 3, red 4, magenta 5, brown 6.
@@ -123,15 +149,12 @@ void AppendForeground(std::string& sequence, DrawnColour drawn) {
 ColourMap TerminalColourMap(const TerminalColours& terminal) {
   ColourMap colours;
   IdentityOnKnownBackground(colours);
-  const bool light = terminal.background && IsLight(*terminal.background);
   for (int index = 0; index < 16; ++index) {
     DrawnColour& drawn = colours.onOwnBackground[static_cast<std::size_t>(index)];
     if (!terminal.colour || index == LightGray) {
       drawn = DrawnColour{};
-    } else if (light) {
-      drawn = OnLightBackground(index, *terminal.background, terminal.extendedColours);
     } else {
-      drawn = DrawnColour{DrawnColour::Kind::Palette, static_cast<std::uint8_t>(index), false};
+      drawn = AccentOnOwnBackground(index, terminal);
     }
   }
   return colours;

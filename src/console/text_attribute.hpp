@@ -59,10 +59,12 @@ struct ColourMap {
 
 // For a terminal. LightGray, the text colour, is the terminal's own foreground on its own
 // background: readable by the user's own choice, and on a PC console exactly light grey on
-// black. On a dark background the other colours are the palette's; on a light one each is the
-// first of a few darker colours of its hue from the 256-colour cube that reaches the contrast
-// on that background (the terminal's own foreground in bold when none does, or when the
-// terminal has 16 colours only). Without colour (NO_COLOR) everything is the terminal's own.
+// black. On a known background each other colour is the first of a few colours of its hue from
+// the 256-colour cube that reaches the contrast on that very background, dark, grey or light
+// alike. Where none does, where the background is unknown, and on a terminal of 16 colours
+// (whose colours are the user's theme), it is the terminal's own foreground in bold, which reads
+// as well as the text. A console of fixed colours (the Linux console) draws its palette. Without
+// colour (NO_COLOR) everything is the terminal's own.
 ColourMap TerminalColourMap(const TerminalColours& terminal);
 
 // For a console whose attribute and palette are known (Windows): each foreground on each

@@ -58,8 +58,9 @@ TEST(FormatAllocations, WriteComplexAllocatesNothing) {
   }
 }
 
-// The string is made once at its final length: the one allocation of its own storage, none
-// for a text built elsewhere first and copied into it.
+// The string is made once at its final length: the one allocation of its own storage (none
+// when the text fits in the string itself, as a libc++ string holds 22 characters and a
+// libstdc++ one 15), none for a text built elsewhere first and copied into it.
 TEST(FormatAllocations, LongTextsCostOneAllocation) {
   // clang-format off
   const Complex values[] = {
@@ -70,14 +71,16 @@ TEST(FormatAllocations, LongTextsCostOneAllocation) {
       {2.0 / 3.0, -1.0 / 3.0},  // long, without a run of zeros
   };
   // clang-format on
+  const std::size_t inPlace = std::string().capacity();
   for (const Complex z : values) {
     std::size_t before = allocations;
     const std::string text = FormatComplex(z);
-    EXPECT_EQ(allocations, before + 1) << text;
+    const std::size_t storage = text.size() > inPlace ? 1 : 0;
+    EXPECT_EQ(allocations, before + storage) << text;
     const WideComplex wide = WideFromComplex(z);
     before = allocations;
     EXPECT_EQ(FormatComplex(wide), text);
-    EXPECT_EQ(allocations, before + 1) << text;
+    EXPECT_EQ(allocations, before + storage) << text;
   }
   // A part beyond the double range, in exponent form, next to a huge double.
   const std::size_t before = allocations;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -239,8 +240,8 @@ std::vector<double> Corpus() {
     for (int j = static_cast<int>(random() % 4); j > 0; --j) text += char('0' + random() % 10);
     text += 'e';
     text += std::to_string(static_cast<int>(random() % 24) - 21);
-    double x = 0;
-    std::from_chars(text.data(), text.data() + text.size(), x);
+    // strtod: libc++ has no from_chars for doubles.
+    const double x = std::strtod(text.c_str(), nullptr);
     values.push_back(x);
     values.push_back(std::nextafter(x, 0.0));
     values.push_back(std::nextafter(x, 1e300));
@@ -403,12 +404,11 @@ TEST(FormatReference, HugeWideValuesMatchLongDouble) {
   for (int i = 0; i < 500; ++i) {
     const double mantissa = 0.5 + static_cast<double>(random() >> 12) * 0x1p-53;
     const int exponent = 1025 + static_cast<int>(random() % (MaxShownExponent - 1025));
+    // printf: libc++'s to_chars takes a long double as a double.
     char text[64];
-    const auto end = std::to_chars(text, text + sizeof text,
-                                   std::ldexp(static_cast<long double>(mantissa), exponent),
-                                   std::chars_format::scientific, 16)
-                         .ptr;
-    std::string expected(text, end);
+    static_cast<void>(std::snprintf(text, sizeof text, "%.16Le",
+                                    std::ldexp(static_cast<long double>(mantissa), exponent)));
+    std::string expected(text);
     const std::size_t mark = expected.find('e');
     std::size_t last = mark;
     while (expected[last - 1] == '0') --last;

@@ -39,7 +39,8 @@ struct PaintedScreen {
       : width(w), height(h), cells(static_cast<std::size_t>(w * h), PaintedCell{' ', attribute}) {}
 
   PaintedCell& At(int line, int column) {
-    return cells[static_cast<std::size_t>(line * width + column)];
+    return cells[static_cast<std::size_t>(line) * static_cast<std::size_t>(width) +
+                 static_cast<std::size_t>(column)];
   }
 
   void FillLine(int line, std::uint8_t attribute) {

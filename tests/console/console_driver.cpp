@@ -5,6 +5,7 @@
 //   size     the screen area as measured at start
 //   clear    ClearScreen
 //   keys     the codes of each key until ESC, which closes the console and ends with status 0
+//   flood    lines without end, each written out at once, for a terminal that stops reading
 //   segv, abort   the process faults
 // Every line read is shown back in brackets. argv[1], when given, is a file for the pid.
 #include <signal.h>
@@ -25,8 +26,9 @@ using namespace zsolve;
 void WritePid(const char* path) {
   std::FILE* file = std::fopen(path, "w");
   if (file == nullptr) return;
-  std::fprintf(file, "%d\n", static_cast<int>(getpid()));
-  std::fclose(file);
+  // A pid that cannot be written leaves the test waiting for it, which then fails.
+  static_cast<void>(std::fprintf(file, "%d\n", static_cast<int>(getpid())));
+  static_cast<void>(std::fclose(file));
 }
 
 // Light grey is the terminal's own foreground: green, last, is a colour left in force.
@@ -65,7 +67,13 @@ void RunCommand(Console& console, const std::string& command) {
   }
   if (command == "clear") ClearScreen(console);
   if (command == "keys") ShowKeysUntilEscape(console);
-  if (command == "segv") raise(SIGSEGV);
+  if (command == "flood") {
+    for (;;) {
+      WriteLine(console, "flood");
+      FlushOutput(console);
+    }
+  }
+  if (command == "segv") static_cast<void>(raise(SIGSEGV));  // the test sees whether it ended so
   if (command == "abort") std::abort();
 }
 

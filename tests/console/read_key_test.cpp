@@ -21,6 +21,7 @@ using testing::TerminalSetup;
 
 std::vector<int> ReadCodes(Console& console, int count) {
   std::vector<int> codes;
+  codes.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) codes.push_back(ReadKey(console));
   return codes;
 }

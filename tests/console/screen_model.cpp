@@ -10,6 +10,12 @@ namespace zsolve::testing {
 
 namespace {
 
+// A cell's place in `cells`, row by row.
+std::size_t CellIndex(const ScreenModel& screen, int row, int column) {
+  return static_cast<std::size_t>(row) * static_cast<std::size_t>(screen.width) +
+         static_cast<std::size_t>(column);
+}
+
 Cell BlankCell(const ScreenModel& screen) {
   return {' ', screen.foreground, screen.background};
 }
@@ -38,7 +44,7 @@ void Put(ScreenModel& screen, char c) {
     Index(screen);
     screen.pendingWrap = false;
   }
-  Cell& cell = screen.cells[static_cast<std::size_t>(screen.row * screen.width + screen.column)];
+  Cell& cell = screen.cells[CellIndex(screen, screen.row, screen.column)];
   cell = {c, screen.foreground, screen.background};
   if (screen.column + 1 < screen.width) {
     ++screen.column;
@@ -131,13 +137,14 @@ std::size_t EscapeSequence(ScreenModel& screen, std::string_view bytes) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the size, then the colours, as stored
 ScreenModel MakeScreen(int width, int height, int foreground, int background) {
   ScreenModel screen;
   screen.width = width;
   screen.height = height;
   screen.foreground = foreground;
   screen.background = background;
-  screen.cells.assign(static_cast<std::size_t>(width * height), BlankCell(screen));
+  screen.cells.assign(CellIndex(screen, height, 0), BlankCell(screen));
   return screen;
 }
 
@@ -169,7 +176,7 @@ void Feed(ScreenModel& screen, std::string_view input) {
       Put(screen, static_cast<char>(byte));
     } else {
       char name[32];
-      std::snprintf(name, sizeof name, "raw byte 0x%02x", byte);
+      static_cast<void>(std::snprintf(name, sizeof name, "raw byte 0x%02x", byte));  // it fits
       Fault(screen, name);
     }
     ++i;
@@ -177,7 +184,7 @@ void Feed(ScreenModel& screen, std::string_view input) {
 }
 
 const Cell& CellAt(const ScreenModel& screen, int row, int column) {
-  return screen.cells[static_cast<std::size_t>(row * screen.width + column)];
+  return screen.cells[CellIndex(screen, row, column)];
 }
 
 std::string RowText(const ScreenModel& screen, int row) {

@@ -78,7 +78,7 @@ TEST_F(SmallTerminal, ScrollingBringsBlankLinesInTheCurrentAttribute) {
 }
 
 TEST_F(SmallTerminal, LastCellOfTheAreaScrollsAtOnce) {
-  WriteText(console, std::string(Width * Height, 'x'));
+  WriteText(console, std::string(static_cast<std::size_t>(Width) * Height, 'x'));
   Flush();
   EXPECT_EQ(RowText(terminal.screen, 2), std::string(Width, 'x'));
   EXPECT_EQ(RowText(terminal.screen, 3), "");
@@ -148,6 +148,7 @@ TEST(TerminalColours, ColoursDrawnFollowTheBackground) {
   for (const bool light : {false, true}) {
     ScriptedTerminal terminal;
     ConsoleSetup setup = TerminalSetup();
+    setup.terminalColours.standardPalette = false;
     setup.terminalColours.background = light ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
     Console console = MakeConsole(setup, terminal.Io());
     SetTextColor(console, Yellow);
@@ -155,7 +156,8 @@ TEST(TerminalColours, ColoursDrawnFollowTheBackground) {
     SetTextColor(console, LightGray);
     WriteText(console, "b");
     FlushOutput(console);
-    EXPECT_EQ(terminal.AllWritten(), light ? "\x1b[0;38;5;130ma\x1b[0mb" : "\x1b[0;93ma\x1b[0mb");
+    EXPECT_EQ(terminal.AllWritten(),
+              light ? "\x1b[0;38;5;130ma\x1b[0mb" : "\x1b[0;38;5;226ma\x1b[0mb");
   }
 }
 
@@ -210,10 +212,8 @@ TEST(PlainOutput, EveryByteAtEveryPlaceOfARunIsTakenByItsRule) {
         for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('A' + i % 26);
         text[place] = static_cast<char>(byte);
         std::string expected = text;
-        if (byte == 7) {
-          expected.erase(place, 1);
-        } else if (byte == 8 && place == 0) {
-          expected.erase(place, 1);  // a BS in column 1 stays there
+        if (byte == 7 || (byte == 8 && place == 0)) {
+          expected.erase(place, 1);  // BEL is not shown, and a BS in column 1 stays there
         } else if (!(byte >= 32 && byte < 127) && byte != 8 && byte != 10 && byte != 13) {
           expected[place] = '?';
         }

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <stdexcept>
 #include <string>
@@ -48,6 +48,7 @@ struct ScriptedTerminal {
     return io;
   }
 
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the parameters of ConsoleIo::read
   int Read(unsigned char* buffer, int capacity, int timeoutMs) {
     readTimeouts.push_back(timeoutMs);
     // A wait without a time limit is never cut short: a pause is then only a gap in time.
@@ -58,7 +59,7 @@ struct ScriptedTerminal {
     if (input.empty()) return -1;
     std::string& chunk = input.front();
     const std::size_t n = std::min(chunk.size(), static_cast<std::size_t>(capacity));
-    std::memcpy(buffer, chunk.data(), n);
+    std::copy_n(chunk.data(), n, buffer);
     chunk.erase(0, n);
     if (chunk.empty()) input.pop_front();
     return static_cast<int>(n);
@@ -71,8 +72,12 @@ struct ScriptedTerminal {
   }
 };
 
+// A console of fixed colours on a dark background, as the Linux console is: its palette is drawn
+// as it is, so what is written names the colours asked for.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): width then height, as on every screen
 inline ConsoleSetup TerminalSetup(int width = 80, int height = 25) {
   ConsoleSetup setup;
+  setup.terminalColours.standardPalette = true;
   setup.width = width;
   setup.height = height;
   return setup;

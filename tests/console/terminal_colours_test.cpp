@@ -90,7 +90,11 @@ TEST(FindTerminalColours, TheReplyThenColourFgBgThenNothing) {
       {{std::nullopt, "", "xterm-color", ""}, {true, std::nullopt, false}, "8 colours"},
       {{std::nullopt, "", "xterm-16color", ""}, {true, std::nullopt, false}, "16 colours"},
       {{std::nullopt, "", "vte-256color", ""}, {true, std::nullopt, true}, "VTE"},
-      {{std::nullopt, "", "screen", ""}, {true, std::nullopt, true}, "screen passes them on"},
+      {{std::nullopt, "", "screen", ""}, {true, std::nullopt, false}, "screen's own 8 colours"},
+      {{std::nullopt, "", "screen.xterm-256color", ""}, {true, std::nullopt, true}, "screen, 256"},
+      {{std::nullopt, "", "screen-256color", ""}, {true, std::nullopt, true}, "screen, 256"},
+      {{std::nullopt, "", "tmux-256color", ""}, {true, std::nullopt, true}, "tmux"},
+      {{std::nullopt, "", "tmux", ""}, {true, std::nullopt, false}, "tmux's 8 colours"},
   };
   for (const FactsCase& c : cases) {
     const TerminalColours found = FindTerminalColours(c.facts);
@@ -110,6 +114,16 @@ TEST(AsksForBackground, NotWithoutColourNorOfAConsoleOrOldHardware) {
   EXPECT_FALSE(AsksForBackground("linux-16color", ""));
   EXPECT_FALSE(AsksForBackground("cons25", ""));
   EXPECT_FALSE(AsksForBackground("vt220", ""));
+}
+
+TEST(UnderGnuScreen, ByItsSessionNameAndTerminalTypeAndNotTmux) {
+  EXPECT_TRUE(UnderGnuScreen("screen", "123.pts-0.host", ""));
+  EXPECT_TRUE(UnderGnuScreen("screen.xterm-256color", "123.pts-0.host", ""));
+  EXPECT_TRUE(UnderGnuScreen("screen-256color", "123.pts-0.host", ""));
+  EXPECT_FALSE(UnderGnuScreen("screen", "", "")) << "tmux's type, or screen far away over ssh";
+  EXPECT_FALSE(UnderGnuScreen("screen", "123.pts-0.host", "/tmp/tmux-0/default,1,0"))
+      << "tmux started inside screen";
+  EXPECT_FALSE(UnderGnuScreen("xterm", "123.pts-0.host", "")) << "an xterm started from screen";
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ bool RunWithInput(const std::vector<std::string>& argv, const std::string& input
     close(in[0]), close(in[1]), close(out[0]), close(out[1]);
     for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     execvp(args[0], args.data());
@@ -55,8 +56,11 @@ bool RunWithInput(const std::vector<std::string>& argv, const std::string& input
   }
   close(in[0]);
   close(out[1]);
-  signal(SIGPIPE, SIG_IGN);
-  if (!input.empty() && write(in[1], input.data(), input.size()) < 0) return false;
+  static_cast<void>(signal(SIGPIPE, SIG_IGN));  // it cannot fail for SIGPIPE
+  // A program whose input is redirected from elsewhere may have closed the pipe already.
+  if (!input.empty() && write(in[1], input.data(), input.size()) < 0 && errno != EPIPE) {
+    return false;
+  }
   close(in[1]);
   fcntl(out[0], F_SETFL, O_NONBLOCK);
   const auto deadline = steady_clock::now() + Patience;
@@ -80,6 +84,14 @@ bool RunWithInput(const std::vector<std::string>& argv, const std::string& input
     finished.output.append(buffer, static_cast<std::size_t>(n));
   close(out[0]);
   return true;
+}
+
+// The driver as shell text. With ZSOLVE_TEST_PRELOAD naming a library (see macos_poll_shim.cpp),
+// it is started with that library preloaded. The build tree's paths hold no blank or quote.
+std::string Driver() {
+  const char* preload = std::getenv("ZSOLVE_TEST_PRELOAD");
+  if (preload == nullptr || *preload == '\0') return CONSOLE_DRIVER;
+  return std::string("env LD_PRELOAD=") + preload + " " + CONSOLE_DRIVER;
 }
 
 bool TmuxMissing() {
@@ -190,7 +202,7 @@ class TmuxPane : public ::testing::Test {
   // ends by a signal or stops, which would hide a console that failed to. The sh keeps running
   // on Ctrl+\ (its trap is a handler, not an ignore, so the driver still gets the default).
   void StartDriver(const std::string& prefix = "") {
-    Type("sh -c 'trap : QUIT; stty -g > before; " + prefix + CONSOLE_DRIVER +
+    Type("sh -c 'trap : QUIT; stty -g > before; " + prefix + Driver() +
          " pid; echo $? > status; stty -g > after'");
     WaitForDriver();
   }
@@ -237,7 +249,9 @@ TEST_F(TmuxPane, DrawsColoursWrapsAndReadsRawKeys) {
   Type("colours");
   ASSERT_TRUE(WaitFor("greyyellowgreen"));
   const std::string coloured = Screen(true);
-  EXPECT_NE(coloured.find("grey\x1b[93myellow\x1b[92mgreen"), std::string::npos) << coloured;
+  // tmux tells no background (nor does COLORFGBG here): the accents are the terminal's own
+  // foreground in bold, which reads on whatever background the pane has.
+  EXPECT_NE(coloured.find("grey\x1b[1myellowgreen"), std::string::npos) << coloured;
   EXPECT_EQ(RenditionBefore(coloured, "grey"), "(none)") << "grey is the terminal's own";
   EXPECT_EQ(RenditionBefore(coloured, "driver ready"), "(none)");
   Type("wrap");
@@ -314,7 +328,7 @@ TEST_F(TmuxPane, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   ASSERT_TRUE(WaitUntil([&] { return !IsStopped(); }));
   Tmux({"send-keys", "-t", "edge", "-l", "after"});
   ASSERT_TRUE(WaitFor("after"));
-  EXPECT_EQ(RenditionBefore(Screen(true), "after"), "\x1b[92m") << Screen(true);
+  EXPECT_EQ(RenditionBefore(Screen(true), "after"), "\x1b[1m") << Screen(true);
   Keys({"Enter"});
   Type("keys");
   ASSERT_TRUE(WaitFor("key?"));
@@ -330,7 +344,7 @@ TEST_F(TmuxPane, StopGivesTheTerminalBackAndContinueTakesItAgain) {
 TEST_F(TmuxPane, RawModeIsBackAfterFg) {
   Type("stty -g > before");
   ASSERT_TRUE(WaitForFile("before"));
-  Type(std::string(CONSOLE_DRIVER) + " pid");
+  Type(Driver() + " pid");
   WaitForDriver();
   kill(pid_, SIGTSTP);
   ASSERT_TRUE(WaitFor("Stopped")) << Screen();

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.hpp"
@@ -73,21 +75,22 @@ TerminalColours Background(Rgb colour) {
   return terminal;
 }
 
-// PC order blue, green, cyan, red, magenta, brown, grey; bright as 90-97 and 100-107. The text
-// colour, LightGray, is the terminal's own foreground: on a PC console that is light grey.
-TEST(GraphicRendition, MapsThePcPaletteToAnsiColoursOnADarkTerminal) {
+// A console of fixed colours (the Linux console): PC order blue, green, cyan, red, magenta,
+// brown, grey; bright as 90-97 and 100-107. The text colour, LightGray, is the terminal's own
+// foreground: on a PC console that is light grey. The dark blue, red and magenta and the light
+// blue do not reach 4.5:1 on black: they are the console's own foreground in bold.
+TEST(GraphicRendition, MapsThePcPaletteToAnsiColoursOnAConsoleOfFixedColours) {
   const std::vector<RenditionCase> cases = {
       {OwnColours, "\x1b[0m"},
-      {OnOwnBackground(0), "\x1b[0;30m"},
-      {OnOwnBackground(1), "\x1b[0;34m"},
+      {OnOwnBackground(1), "\x1b[0;1m"},
       {OnOwnBackground(2), "\x1b[0;32m"},
       {OnOwnBackground(3), "\x1b[0;36m"},
-      {OnOwnBackground(4), "\x1b[0;31m"},
-      {OnOwnBackground(5), "\x1b[0;35m"},
+      {OnOwnBackground(4), "\x1b[0;1m"},
+      {OnOwnBackground(5), "\x1b[0;1m"},
       {OnOwnBackground(6), "\x1b[0;33m"},
       {OnOwnBackground(LightGray), "\x1b[0m"},
       {OnOwnBackground(8), "\x1b[0;90m"},
-      {OnOwnBackground(9), "\x1b[0;94m"},
+      {OnOwnBackground(9), "\x1b[0;1m"},
       {OnOwnBackground(LightGreen), "\x1b[0;92m"},
       {OnOwnBackground(12), "\x1b[0;91m"},
       {OnOwnBackground(Yellow), "\x1b[0;93m"},
@@ -97,14 +100,75 @@ TEST(GraphicRendition, MapsThePcPaletteToAnsiColoursOnADarkTerminal) {
       {KnownAttribute(0x60), "\x1b[0;30;43m"},
       {KnownAttribute(0xC7), "\x1b[0;37;101m"},
   };
-  // Unknown backgrounds are taken as dark; and every dark one draws the same.
-  ExpectRenditions(cases, TerminalColourMap(TerminalColours{}), "unknown");
-  ExpectRenditions(cases, TerminalColourMap(Background(Rgb{0, 0, 0})), "black");
-  ExpectRenditions(cases, TerminalColourMap(Background(Rgb{0x1d, 0x1f, 0x21})), "alacritty");
-  ExpectRenditions(cases, TerminalColourMap(Background(Rgb{0x00, 0x2b, 0x36})), "solarized");
-  TerminalColours sixteen;
-  sixteen.extendedColours = false;
-  ExpectRenditions(cases, TerminalColourMap(sixteen), "16 colours");
+  TerminalColours console;
+  console.standardPalette = true;
+  ExpectRenditions(cases, TerminalColourMap(console), "the Linux console");
+  console.extendedColours = false;
+  ExpectRenditions(cases, TerminalColourMap(console), "16 colours");
+  // Black on black does not read: the console's own foreground, in bold.
+  EXPECT_EQ(GraphicRendition(OnOwnBackground(0), TerminalColourMap(console)), "\x1b[0;1m");
+}
+
+// The accents, the heading's Yellow and the result's LightGreen, for the backgrounds and themes
+// zsolve meets. Each reaches the contrast on the theme's background, or, where nothing of its
+// hue does, is the theme's own text in bold, which reads as well as the text itself; and each is
+// unlike the text: a colour of its own, or bold. A 16-colour slot is the theme's (Solarized makes
+// 10 and 11 greys of 2.8:1 and 3.4:1), so it is never taken on trust.
+TEST(TerminalColourMap, AccentsReadOnEveryBackgroundAndTheme) {
+  struct Theme {
+    const char* name;
+    std::optional<Rgb> reported;  // what the terminal told; none: nothing in time
+    Rgb background, text;         // what the user sees
+    bool extended;
+    DrawnColour heading, result;
+  };
+  const auto cube = [](int n) {
+    return DrawnColour{DrawnColour::Kind::Extended, static_cast<std::uint8_t>(n), false};
+  };
+  constexpr DrawnColour bold{DrawnColour::Kind::Own, 0, true};
+  constexpr Rgb black{0, 0, 0}, white{255, 255, 255}, solarizedDark{0x00, 0x2b, 0x36},
+      solarizedLight{0xfd, 0xf6, 0xe3}, tangoDark{0x2e, 0x34, 0x36}, grey{0x80, 0x80, 0x80};
+  constexpr Rgb solarizedText{0x83, 0x94, 0x96}, solarizedLightText{0x65, 0x7b, 0x83};
+  const Theme themes[] = {
+      {"black", black, black, {0xe5, 0xe5, 0xe5}, true, cube(226), cube(46)},
+      {"xterm's white", white, white, black, true, cube(130), cube(28)},
+      {"Solarized dark", solarizedDark, solarizedDark, solarizedText, true, cube(226), cube(46)},
+      {"Solarized light", solarizedLight, solarizedLight, solarizedLightText, true, cube(94),
+       cube(22)},
+      {"Tango dark", tangoDark, tangoDark, {0xd3, 0xd7, 0xcf}, true, cube(226), cube(46)},
+      {"mid grey", grey, grey, black, true, bold, bold},
+      {"grey 74", Rgb{0x74, 0x74, 0x74}, Rgb{0x74, 0x74, 0x74}, white, true, cube(230), bold},
+      {"dark green", Rgb{0x00, 0x80, 0x00}, Rgb{0x00, 0x80, 0x00}, white, true, cube(226), bold},
+      {"light yellow", Rgb{0xff, 0xff, 0xdd}, Rgb{0xff, 0xff, 0xdd}, black, true, cube(130),
+       cube(28)},
+      {"16 colours, dark", black, black, white, false, bold, bold},
+      {"16 colours, light", white, white, black, false, bold, bold},
+      {"unknown, on black", std::nullopt, black, {0xe5, 0xe5, 0xe5}, true, bold, bold},
+      {"unknown, on white", std::nullopt, white, black, true, bold, bold},
+      {"unknown, on Solarized dark", std::nullopt, solarizedDark, solarizedText, true, bold, bold},
+      {"unknown, on Solarized light", std::nullopt, solarizedLight, solarizedLightText, true, bold,
+       bold},
+      {"unknown, on Tango dark", std::nullopt, tangoDark, {0xd3, 0xd7, 0xcf}, true, bold, bold},
+      {"unknown, on mid grey", std::nullopt, grey, black, true, bold, bold},
+  };
+  for (const Theme& theme : themes) {
+    SCOPED_TRACE(theme.name);
+    TerminalColours terminal;
+    terminal.background = theme.reported;
+    terminal.extendedColours = theme.extended;
+    const ColourMap colours = TerminalColourMap(terminal);
+    const double textContrast = ContrastRatio(theme.text, theme.background);
+    for (const auto& [index, expected] :
+         {std::pair{Yellow, theme.heading}, std::pair{LightGreen, theme.result}}) {
+      const DrawnColour drawn = colours.onOwnBackground[index];
+      EXPECT_EQ(drawn, expected) << "colour " << int(index);
+      const Rgb seen = drawn.kind == DrawnColour::Kind::Own ? theme.text : XtermColour(drawn.index);
+      EXPECT_GE(ContrastRatio(seen, theme.background), std::min(ReadableContrast, textContrast))
+          << "colour " << int(index);
+      EXPECT_TRUE(drawn.bold || seen != theme.text) << "colour " << int(index);
+    }
+    EXPECT_EQ(colours.onOwnBackground[LightGray], DrawnColour{});
+  }
 }
 
 // On a light background the colours of the heading and the result are darker ones of their

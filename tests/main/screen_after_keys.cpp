@@ -34,7 +34,7 @@ std::string ColourRow(const ScreenModel& screen, int row, bool foreground) {
   return text + "]";
 }
 
-void PrintScreen(const ScreenModel& screen, bool ended) {
+bool PrintScreen(const ScreenModel& screen, bool ended) {
   std::string json = "{\"ended\":" + std::string(ended ? "true" : "false");
   json += ",\"cursor\":{\"row\":" + std::to_string(screen.row) +
           ",\"column\":" + std::to_string(screen.column) + "}";
@@ -57,7 +57,7 @@ void PrintScreen(const ScreenModel& screen, bool ended) {
     json += Quoted(screen.faults[i]);
   }
   json += "]}\n";
-  std::fputs(json.c_str(), stdout);
+  return std::fputs(json.c_str(), stdout) >= 0;
 }
 
 }  // namespace
@@ -77,6 +77,5 @@ int main() {
     ended = false;
   }
   zsolve::FlushOutput(console);
-  PrintScreen(terminal.screen, ended);
-  return 0;
+  return PrintScreen(terminal.screen, ended) ? 0 : 1;
 }

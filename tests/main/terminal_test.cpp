@@ -18,6 +18,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -26,8 +27,9 @@
 namespace zsolve {
 namespace {
 
-// Colours are the SGR parameters tmux reports: 92 LightGreen, 93 Yellow; LightGray is drawn in
-// the terminal's own foreground (Default, shown as -1).
+// Colours are the SGR parameters tmux reports: 92 LightGreen, 93 Yellow, 1000 + n for one of
+// the 256 colours; LightGray is drawn in the terminal's own foreground (Default, shown as -1).
+// Bold is shown after the colour: "[-1 bold]".
 constexpr int Default = -1;  // the terminal's own colour
 
 constexpr std::string_view ClosingPrompt =
@@ -39,6 +41,7 @@ struct Cell {
   char c = ' ';
   int fg = Default;
   int bg = Default;
+  bool bold = false;
 };
 
 using Row = std::vector<Cell>;
@@ -47,12 +50,16 @@ using Row = std::vector<Cell>;
 struct ScreenParser {
   int fg = Default;
   int bg = Default;
+  bool bold = false;
 
   void Apply(const std::vector<int>& parameters) {
     for (std::size_t i = 0; i < parameters.size(); ++i) {
       const int p = parameters[i];
       if (p == 0) {
         fg = bg = Default;
+        bold = false;
+      } else if (p == 1 || p == 22) {
+        bold = p == 1;
       } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
         fg = p;
       } else if (p == 39) {
@@ -82,7 +89,7 @@ struct ScreenParser {
         if (end < text.size() && text[end] == 'm') Apply(Numbers(text.substr(i + 2, end - i - 2)));
         i = end;
       } else {
-        rows.back().push_back({text[i], fg, bg});
+        rows.back().push_back({text[i], fg, bg, bold});
       }
     }
     return rows;
@@ -114,12 +121,13 @@ std::string Runs(const Row& row) {
   std::size_t end = row.size();
   while (end > 0 && row[end - 1].c == ' ' && row[end - 1].bg == Default) --end;
   std::string runs;
-  std::optional<std::pair<int, int>> colours;
+  std::optional<std::tuple<int, int, bool>> colours;
   for (std::size_t i = 0; i < end; ++i) {
-    const std::pair<int, int> here{row[i].fg, row[i].bg};
+    const std::tuple<int, int, bool> here{row[i].fg, row[i].bg, row[i].bold};
     if (colours != here) {
-      runs += '[' + std::to_string(here.first);
-      if (here.second != Default) runs += '/' + std::to_string(here.second);
+      runs += '[' + std::to_string(row[i].fg);
+      if (row[i].bg != Default) runs += '/' + std::to_string(row[i].bg);
+      if (row[i].bold) runs += " bold";
       runs += ']';
       colours = here;
     }
@@ -152,6 +160,14 @@ std::string ShellQuote(std::string_view text) {
     }
   }
   return quoted + "'";
+}
+
+// The program as shell text. With ZSOLVE_TEST_PRELOAD naming a library (see tests/console), it
+// is started with that library preloaded, linked dynamically so that the preload takes.
+std::string ProgramCommand() {
+  const char* preload = std::getenv("ZSOLVE_TEST_PRELOAD");
+  if (preload == nullptr || *preload == '\0') return ShellQuote(ZSOLVE_PROGRAM);
+  return "env LD_PRELOAD=" + ShellQuote(preload) + " " + ShellQuote(ZSOLVE_PRELOADABLE_PROGRAM);
 }
 
 void Sleep(int ms) {
@@ -193,9 +209,10 @@ class TerminalTest : public ::testing::Test {
   // starts, so that its first clear shows. The terminal's settings are read before and after
   // the run ("stty -g"), by a shell without job control, which puts nothing back itself.
   // `input`, when given, is piped to the program instead of the terminal's keys.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a call with an environment names both
   void Start(const std::string& input = "", const std::string& environment = "") {
     NewSocket();
-    const std::string command = environment + " " + ShellQuote(ZSOLVE_PROGRAM);
+    const std::string command = environment + " " + ProgramCommand();
     const std::string program =
         input.empty() ? command : "printf %s " + ShellQuote(input) + " | " + command;
     StartJob("sh", program);
@@ -204,6 +221,7 @@ class TerminalTest : public ::testing::Test {
   }
 
   // `program`, shell text, run by `shell` between the readings of the settings; after NewSocket.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the shell, then what it runs
   void StartJob(const std::string& shell, const std::string& program) {
     // The break key signals the whole job: the sh lives on through it with a trap (a handler,
     // not an ignore, so the program still gets the signal's default).
@@ -221,7 +239,7 @@ class TerminalTest : public ::testing::Test {
   // parent (the tmux server) stands outside it, so the group is orphaned.
   void StartAsWindowCommand() {
     NewSocket();
-    NewServer("exec " + ShellQuote(ZSOLVE_PROGRAM));
+    NewServer("exec " + ProgramCommand());
     WaitForFirstPrompt();
   }
 
@@ -351,16 +369,18 @@ class TerminalTest : public ::testing::Test {
     return false;
   }
 
-  // The screen has settled: the same text twice, some time apart.
-  std::string SettledText() {
-    std::string last = Capture();
-    for (int tries = 0; tries < 40; ++tries) {
-      Sleep(100);
-      std::string now = Capture();
-      if (now == last) return now;
-      last = now;
+  // The cursor has moved from `at`: the first effect of whatever is typed there.
+  bool WaitForCursorToLeave(std::pair<int, int> at) {
+    for (int tries = 0; tries < 400; ++tries) {
+      if (Cursor() != at) return true;
+      Sleep(25);
     }
-    return last;
+    return false;
+  }
+
+  // The closing prompt, the last thing written for an equation, is on the screen in full.
+  bool WaitForClosingPrompt() {
+    return WaitForText(ClosingPrompt.substr(0, ClosingPrompt.size() - 1));
   }
 
   std::optional<int> ExitStatus(int waitMs = 10000) {
@@ -394,15 +414,17 @@ std::vector<std::string> RunsFrom(const std::vector<Row>& screen, std::string_vi
   return runs;
 }
 
-TEST_F(TerminalTest, HeadingIsBrightYellowWithTheFormLineInGrey) {
+// tmux tells no background, and here nothing else does: the heading and the form are the
+// terminal's own colour in bold, which reads on any background.
+TEST_F(TerminalTest, HeadingIsBoldWithTheFormLineInGrey) {
   Start();
   const std::vector<Row> screen = Screen();
   ASSERT_GE(screen.size(), 8u);
-  EXPECT_EQ(Runs(screen[0]), "[93]First degree complex equations in one variable");
-  EXPECT_EQ(Runs(screen[1]), "[93]==============================================");
+  EXPECT_EQ(Runs(screen[0]), "[-1 bold]First degree complex equations in one variable");
+  EXPECT_EQ(Runs(screen[1]), "[-1 bold]==============================================");
   EXPECT_EQ(Runs(screen[2]), "");
   EXPECT_EQ(Runs(screen[3]),
-            "[-1]Solving equations of the form [93]m1(a1z + b1) = m2(a2z + b2)[-1],");
+            "[-1]Solving equations of the form [-1 bold]m1(a1z + b1) = m2(a2z + b2)[-1],");
   EXPECT_EQ(
       Runs(screen[4]),
       InGrey("where z is a complex variable and m1,a1,b1,m2,a2,b2 are complex coefficients."));
@@ -415,9 +437,10 @@ TEST_F(TerminalTest, HeadingIsBrightYellowWithTheFormLineInGrey) {
   EXPECT_EQ(Cursor(), std::make_pair(7, 7));
 }
 
-// tmux has no background to tell the program (nothing is attached): COLORFGBG says it. On a
-// light background the heading and the result take darker colours of the 256-colour cube, on
-// a dark one they are as ever, and with NO_COLOR everything is in the terminal's own colours.
+// tmux has no background to tell the program (nothing is attached): COLORFGBG says it. The
+// heading and the result take colours of the 256-colour cube that read on that background,
+// darker ones on a light background, bright ones on a dark one; a COLORFGBG without a
+// background says nothing; and with NO_COLOR everything is in the terminal's own colours.
 TEST_F(TerminalTest, ColoursFollowTheBackgroundTheEnvironmentNames) {
   struct BackgroundCase {
     const char* environment;
@@ -427,15 +450,19 @@ TEST_F(TerminalTest, ColoursFollowTheBackgroundTheEnvironmentNames) {
   const std::string lightForm =
       "[-1]Solving equations of the form [1130]m1(a1z + b1) = m2(a2z + b2)[-1],";
   const std::string lightResult = "[-1]The equation has a unique solution: [1028]z = 1";
-  const std::string dark = "[93]First degree complex equations in one variable";
+  const std::string dark = "[1226]First degree complex equations in one variable";
   const std::string darkForm =
-      "[-1]Solving equations of the form [93]m1(a1z + b1) = m2(a2z + b2)[-1],";
-  const std::string darkResult = "[-1]The equation has a unique solution: [92]z = 1";
+      "[-1]Solving equations of the form [1226]m1(a1z + b1) = m2(a2z + b2)[-1],";
+  const std::string darkResult = "[-1]The equation has a unique solution: [1046]z = 1";
+  const std::string unknown = "[-1 bold]First degree complex equations in one variable";
+  const std::string unknownForm =
+      "[-1]Solving equations of the form [-1 bold]m1(a1z + b1) = m2(a2z + b2)[-1],";
+  const std::string unknownResult = "[-1]The equation has a unique solution: [-1 bold]z = 1";
   const BackgroundCase cases[] = {
       {"COLORFGBG='0;15'", light, lightForm, lightResult},
       {"COLORFGBG='0;default;15'", light, lightForm, lightResult},  // as rxvt-unicode sets it
       {"COLORFGBG='15;0'", dark, darkForm, darkResult},
-      {"COLORFGBG='0;default'", dark, darkForm, darkResult},
+      {"COLORFGBG='0;default'", unknown, unknownForm, unknownResult},
       {"NO_COLOR=1 COLORFGBG='0;15'", "[-1]First degree complex equations in one variable",
        "[-1]Solving equations of the form m1(a1z + b1) = m2(a2z + b2),",
        "[-1]The equation has a unique solution: z = 1"},
@@ -461,12 +488,12 @@ TEST_F(TerminalTest, ResultLineIsSplitInColourByVerdict) {
   const std::string prompt = InGrey(ClosingPrompt.substr(0, ClosingPrompt.size() - 1));
   // clang-format off
   const VerdictCase cases[] = {
-      {{"1", "1", "-1", "0"}, {"[-1]The equation has a unique solution: [92]z = 1", "", prompt}},
+      {{"1", "1", "-1", "0"}, {"[-1]The equation has a unique solution: [-1 bold]z = 1", "", prompt}},
       {{"i", "1", "1", "1", "1", "0"},
-       {"[-1]The equation has a unique solution: [92]z = -0.5+0.5i", "", prompt}},
-      {{"2", "1", "3", "1", "2", "5"}, {"[-1]The equation has [92]no solution", prompt, ""}},
+       {"[-1]The equation has a unique solution: [-1 bold]z = -0.5+0.5i", "", prompt}},
+      {{"2", "1", "3", "1", "2", "5"}, {"[-1]The equation has [-1 bold]no solution", prompt, ""}},
       {{"2", "1", "3", "1", "2", "6"},
-       {"[-1]The equation has [92]an infinity of solutions", prompt, ""}},
+       {"[-1]The equation has [-1 bold]an infinity of solutions", prompt, ""}},
   };
   // clang-format on
   for (const VerdictCase& c : cases) {
@@ -520,8 +547,8 @@ TEST_F(TerminalTest, EditingKeysTypedIntoAnEntry) {
     }
     Keys({"Enter"});
     Enter({"0"});
-    ASSERT_TRUE(WaitForText("The equation has")) << Capture();
-    const std::string text = SettledText();
+    ASSERT_TRUE(WaitForClosingPrompt()) << Capture();
+    const std::string text = Capture();
     EXPECT_NE(text.find(std::string(c.shown) + "\n  m2 ? 0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("a unique solution: z = " + std::string(c.z) + "\n"), std::string::npos)
         << text;
@@ -540,7 +567,8 @@ TEST_F(TerminalTest, CtrlCInAnEntryIsACharacterNotAnInterrupt) {
 
 TEST_F(TerminalTest, AnyKeyButEscAtTheClosingPromptStartsANewEquation) {
   // If a key's second code leaked, it would be typed into m1 ("K" after Left) and the entry
-  // below would be refused or changed.
+  // below would be refused or changed. A leaked code is read before the sentinel "2" typed
+  // after the key, so the first change on the screen is the leak's, if there is one.
   const std::vector<std::string> keys[] = {{"Left"},  {"F1"},    {"M-a"},    {"C-c"}, {"Up"},
                                            {"Home"},  {"End"},   {"BTab"},   {"DC"},  {"-l", "x"},
                                            {"Enter"}, {"Space"}, {"C-Left"}, {"M-F4"}};
@@ -555,10 +583,11 @@ TEST_F(TerminalTest, AnyKeyButEscAtTheClosingPromptStartsANewEquation) {
       Sleep(25);
     }
     ASSERT_TRUE(WaitForText("  m1 ?")) << Capture();
-    Sleep(150);  // a leaked code would be echoed by now
-    EXPECT_EQ(Runs(Screen().at(7)), InGrey("  m1 ?"));
-    EXPECT_EQ(Cursor(), std::make_pair(7, 7));
-    Enter({"2", "1", "-4", "0"});
+    Literal("2");
+    ASSERT_TRUE(WaitForCursorToLeave({7, 7})) << Capture();
+    EXPECT_EQ(Runs(Screen().at(7)), InGrey("  m1 ? 2"));
+    EXPECT_EQ(Cursor(), std::make_pair(8, 7));
+    Enter({"", "1", "-4", "0"});
     ASSERT_TRUE(WaitForText("z = 4")) << Capture();
     const std::string text = Capture();
     EXPECT_NE(text.find("  m1 ? 2\n  a1 ? 1\n  b1 ? -4\n  m2 ? 0\n"), std::string::npos) << text;
@@ -569,8 +598,8 @@ TEST_F(TerminalTest, AnyKeyButEscAtTheClosingPromptStartsANewEquation) {
 TEST_F(TerminalTest, EscAtTheClosingPromptEndsWithStatusZeroAndLeavesTheScreen) {
   Start();
   Enter({"1", "1", "-1", "0"});
-  ASSERT_TRUE(WaitForText(ClosingPrompt.substr(0, 20))) << Capture();
-  const std::string before = SettledText();
+  ASSERT_TRUE(WaitForClosingPrompt()) << Capture();
+  const std::string before = Capture();
   const std::pair<int, int> cursor = Cursor();
   EXPECT_EQ(cursor.first, static_cast<int>(ClosingPrompt.size()));
   Keys({"Escape"});
@@ -590,14 +619,15 @@ TEST_F(TerminalTest, SecondPassIsClearedInGreyOnTheTerminalsOwnBackground) {
   for (int tries = 0; tries < 200 && Capture().find("no solution") != std::string::npos; ++tries) {
     Sleep(25);
   }
+  // The sentinel "3" typed into m2: once it shows, everything written before it is on the screen.
   Enter({"1", "1", "-1"});
-  ASSERT_TRUE(WaitForText("  m2 ?")) << Capture();
-  Sleep(150);
+  Literal("3");
+  ASSERT_TRUE(WaitForText("  m2 ? 3")) << Capture();
   const std::vector<Row> screen = Screen();
-  EXPECT_EQ(Runs(screen.at(0)), "[93]First degree complex equations in one variable");
+  EXPECT_EQ(Runs(screen.at(0)), "[-1 bold]First degree complex equations in one variable");
   EXPECT_EQ(Runs(screen.at(7)), InGrey("  m1 ? 1"));
   EXPECT_EQ(Runs(screen.at(9)), InGrey("  b1 ? -1"));
-  EXPECT_EQ(Runs(screen.at(10)), InGrey("  m2 ?"));
+  EXPECT_EQ(Runs(screen.at(10)), InGrey("  m2 ? 3"));
   // Nothing of the first pass is left, and no cell has a background of its own.
   for (std::size_t r = 11; r < screen.size(); ++r) EXPECT_EQ(Runs(screen[r]), "") << "row " << r;
   for (const Row& row : screen) {
@@ -614,8 +644,8 @@ TEST_F(TerminalTest, LongSolutionWrapsAtTheRightEdge) {
   const std::string line = "The equation has a unique solution: z = " + z;
   const std::vector<std::string> rows = RunsFrom(Screen(), "The equation has", 4);
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[0], "[-1]The equation has a unique solution: [92]z = " + z.substr(0, 40));
-  EXPECT_EQ(rows[1], "[92]" + z.substr(40));
+  EXPECT_EQ(rows[0], "[-1]The equation has a unique solution: [-1 bold]z = " + z.substr(0, 40));
+  EXPECT_EQ(rows[1], "[-1 bold]" + z.substr(40));
   EXPECT_EQ(rows[2], "");
   EXPECT_EQ(rows[3], InGrey(ClosingPrompt.substr(0, ClosingPrompt.size() - 1)));
   EXPECT_EQ(line.size(), 101u);
@@ -713,15 +743,14 @@ TEST_F(TerminalTest, StopThatCannotHappenLeavesTheTerminalRaw) {
   Sleep(300);
   EXPECT_FALSE(Stopped(pid));
   EXPECT_EQ(SettingsNow(), raw);
-  // A terminal left cooked would echo "12^[[D" itself and hand nothing over before Enter.
+  // A terminal left cooked would echo "12^[[D3" itself and hand nothing over before Enter; the
+  // "3" shows where Left put the cursor.
   Literal("12");
   Keys({"Left"});
-  ASSERT_TRUE(WaitForText("  m1 ? 12")) << Capture();
-  Sleep(150);
-  EXPECT_EQ(Runs(Screen().at(7)), InGrey("  m1 ? 12"));
-  EXPECT_EQ(Cursor(), std::make_pair(8, 7));
   Literal("3");
   ASSERT_TRUE(WaitForText("  m1 ? 13")) << Capture();
+  EXPECT_EQ(Runs(Screen().at(7)), InGrey("  m1 ? 13"));
+  EXPECT_EQ(Cursor(), std::make_pair(9, 7));
   Keys({"Enter"});
   ASSERT_TRUE(WaitForText("  a1 ?")) << Capture();
   EXPECT_EQ(Runs(Screen().at(7)), InGrey("  m1 ? 13"));
@@ -752,7 +781,7 @@ TEST_P(FailedRunEnds, AtOnceWithTheTerminalAsItWas) {
   const FailedRun& run = GetParam();
   NewSocket();
   const std::string zsolve =
-      "z() { " + ShellQuote(ZSOLVE_PROGRAM) + " \"$@\" 2> " + ShellQuote(ErrorFile()) + "; }; ";
+      "z() { " + ProgramCommand() + " \"$@\" 2> " + ShellQuote(ErrorFile()) + "; }; ";
   StartJob("bash", zsolve + "(" + run.command + ")");
   if (!run.keys.empty()) {
     Sleep(250);

@@ -9,8 +9,13 @@
 #
 # Usage: tests/terminals/run.sh [path/to/zsolve] [screenshot folder]
 #        (default: build/zsolve, build/terminals; one small PNG per terminal goes there)
+# Then xterm with zsolve under tmux and GNU screen, behind a relay that delays what the terminal
+# sends by 300 ms, behind one that takes its replies out, behind one that cuts each reply after
+# its ESC and sends the rest 100 ms later (within the wait) or 300 ms later (after it), and in a
+# Solarized-dark palette.
+# ZSOLVE_TERMINALS="xterm st ..." runs only the sessions named.
 # Needs: xvfb xdotool imagemagick xterm rxvt-unicode stterm mlterm alacritty xfce4-terminal
-#        lxterminal dbus-daemon. Ends with "N passed, N failed" and status 1 when one failed.
+#        lxterminal dbus-daemon tmux screen. Ends with "N passed, N failed" and status 1 when one failed.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 zsolve=$(realpath "${1:-$here/../../build/zsolve}")
@@ -25,7 +30,7 @@ trap cleanup EXIT
 
 missing=""
 for tool in Xvfb xdotool import convert script xterm urxvt st mlterm alacritty xfce4-terminal \
-  lxterminal; do
+  lxterminal tmux screen; do
   command -v "$tool" >/dev/null || missing="$missing $tool"
 done
 if [ -n "$missing" ]; then
@@ -33,6 +38,7 @@ if [ -n "$missing" ]; then
   exit 1
 fi
 "${CXX:-g++}" -std=c++20 -O2 -o "$work/screen_contrast" "$here/screen_contrast.cpp" || exit 1
+"${CXX:-g++}" -std=c++20 -O2 -o "$work/relay" "$here/relay.cpp" -lutil || exit 1
 
 # A display of our own, and a home without anyone's settings in it.
 display=90
@@ -84,6 +90,7 @@ keys() {
 }
 
 fail() {
+  declare -F end_multiplexers >/dev/null && end_multiplexers
   echo "$name: $1: FAILED"
   [ -f "$log" ] && tail -c 600 "$log" | cat -v | sed 's/^/    /'
   failed=$((failed + 1))
@@ -94,6 +101,7 @@ fail() {
 session() {
   name=$1
   shift
+  if [ -n "${ZSOLVE_TERMINALS:-}" ] && ! [[ " $ZSOLVE_TERMINALS " == *" $name "* ]]; then return; fi
   log=$work/$name.log
   local status=$work/$name.status
   "$@" "$work/session.sh" "$zsolve" "$log" "$status" >"$work/$name.out" 2>&1 &
@@ -161,6 +169,44 @@ session xfce4-terminal vte -x
 session xfce4-terminal-light vte --color-bg='#ffffdd' --color-text='#000000' -x
 session xfce4-terminal-dark vte --color-bg='#2e3436' --color-text='#d3d7cf' -x
 session lxterminal lxterminal --geometry=80x25 -e
+
+# The multiplexers with their usual settings, but for tmux's status line (one more band of
+# colour) and its wait after ESC (500 ms, in which ESC and the next key are Alt with the key),
+# and for screen's start-up message, which waits for a key, and its own wait after ESC (300 ms).
+printf 'set -g status off\nset -s escape-time 0\n' >"$work/tmux.conf"
+printf 'startup_message off\nmaptimeout 0\n' >"$work/screenrc"
+in_tmux() {
+  tmux -L "zsolve-matrix-$$-$name" -f "$work/tmux.conf" new-session "$@"
+}
+in_screen() {
+  screen -c "$work/screenrc" -S "zsolve-matrix-$$-$name" "$@"
+}
+export -f in_tmux in_screen
+export work name
+xterm_in() {  # xterm OPTIONS... -- COMMAND...: xterm running COMMAND around the session
+  local options=()
+  while [ "$1" != -- ]; do options+=("$1"); shift; done
+  shift
+  exec xterm -geometry 80x25+0+0 "${options[@]}" -e "$@"
+}
+# A multiplexer outlives its terminal: the session's own is ended with it.
+end_multiplexers() {
+  tmux -L "zsolve-matrix-$$-$name" kill-server 2>/dev/null
+  screen -S "zsolve-matrix-$$-$name" -X quit >/dev/null 2>&1
+}
+solarized=(-bg '#002b36' -fg '#839496')
+for pair in 0:073642 1:dc322f 2:859900 3:b58900 4:268bd2 5:d33682 6:2aa198 7:eee8d5 8:002b36 \
+  9:cb4b16 10:586e75 11:657b83 12:839496 13:6c71c4 14:93a1a1 15:fdf6e3; do
+  solarized+=(-xrm "XTerm*color${pair%%:*}: #${pair#*:}")
+done
+session xterm-tmux xterm_in -- bash -c 'in_tmux "$@"' in_tmux
+session xterm-screen xterm_in -- bash -c 'in_screen "$@"' in_screen
+session xterm-black-tmux xterm_in -bg black -fg '#e5e5e5' -- bash -c 'in_tmux "$@"' in_tmux
+session xterm-late-replies xterm_in -- "$work/relay" --delay 300
+session xterm-no-replies xterm_in -- "$work/relay" --no-replies
+session xterm-cut-replies xterm_in -- "$work/relay" --cut 100
+session xterm-cut-late-replies xterm_in -- "$work/relay" --cut 300
+session xterm-solarized-dark xterm_in "${solarized[@]}" --
 
 echo "$passed passed, $failed failed; screenshots in $out"
 [ "$failed" -eq 0 ]

@@ -8,7 +8,8 @@
 // direction: the pixels between are its edges blended into the background.
 // Prints one line of figures; exits with 1 when a check fails:
 //   every ink of bands 1-4 reaches 4.5:1 on the background;
-//   the heading, the form and the result each have an ink unlike the grey of the prompts.
+//   the heading, the form and the result each have an ink unlike the grey of the prompts, or
+//   are drawn in bold, with many more wide strokes than the prompts.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -136,6 +137,51 @@ void FindInks(const Image& image, const Colour& background, const std::vector<bo
             [](const auto& a, const auto& b) { return a.second > b.second; });
 }
 
+// How many of the band's vertical strokes are wide: of the runs of ink along its rows of at
+// most four pixels (a bar or a rule is no stroke), the share of two pixels or more; over the
+// whole band or, with `widest`, the largest share over stretches of 48 pixels (a few
+// characters), which finds a bold part of a line. Bold text has wider strokes than the same
+// font's regular face, in the same colour: measured in xterm's fixed font, 0.6 to 1 where
+// regular text has at most 0.3 and the prompts 0.2 in all.
+double WideStrokes(const Image& image, const Colour& background, const std::vector<bool>& column,
+                   const Band& band, bool widest) {
+  constexpr int Stretch = 48;
+  std::vector<long> wide(static_cast<std::size_t>(image.width) + 1, 0);
+  std::vector<long> runs(static_cast<std::size_t>(image.width) + 1, 0);
+  for (int y = band.top; y < band.bottom; ++y) {
+    int run = 0;
+    for (int x = 0; x <= image.width; ++x) {
+      const bool inked = x < image.width && column[static_cast<std::size_t>(x)] &&
+                         Distance(image.At(x, y), background) >= 4 * InkThreshold;
+      if (inked) {
+        ++run;
+        continue;
+      }
+      if (run > 0 && run <= 4) {  // counted at the run's start
+        wide[static_cast<std::size_t>(x - run)] += run >= 2 ? 1 : 0;
+        ++runs[static_cast<std::size_t>(x - run)];
+      }
+      run = 0;
+    }
+  }
+  double best = 0;
+  long allWide = 0, allRuns = 0;
+  for (int x = 0; x < image.width; ++x) {
+    allWide += wide[static_cast<std::size_t>(x)];
+    allRuns += runs[static_cast<std::size_t>(x)];
+  }
+  if (!widest) return allRuns == 0 ? 0 : static_cast<double>(allWide) / allRuns;
+  for (int x = 0; x + Stretch <= image.width; x += 4) {
+    long w = 0, r = 0;
+    for (int i = x; i < x + Stretch; ++i) {
+      w += wide[static_cast<std::size_t>(i)];
+      r += runs[static_cast<std::size_t>(i)];
+    }
+    if (r >= 20) best = std::max(best, static_cast<double>(w) / r);
+  }
+  return best;
+}
+
 bool HasInkUnlike(const Band& band, const Colour& grey) {
   for (const auto& [ink, count] : band.inks) {
     if (Distance(ink, grey) >= 40 && count >= 20) return true;
@@ -247,10 +293,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   const Colour grey = bands[2].inks.front().first;
+  const double textStrokes = WideStrokes(image, background, column, bands[2], false);
   const char* parts[] = {"the heading", "the form", nullptr, "the result"};
   for (std::size_t i : {0u, 1u, 3u}) {
-    if (!HasInkUnlike(bands[i], grey)) {
-      figures += std::string("; ") + parts[i] + " looks like the text";
+    if (HasInkUnlike(bands[i], grey)) continue;
+    // In the text's colour: told apart by weight, with over twice the prompts' wide strokes.
+    const double strokes = WideStrokes(image, background, column, bands[i], true);
+    char text[80];
+    std::snprintf(text, sizeof text, "; %s in the text's colour, wide strokes %.2f to %.2f",
+                  parts[i], strokes, textStrokes);
+    figures += text;
+    if (strokes < 2.2 * textStrokes) {
+      figures += std::string(": ") + parts[i] + " looks like the text";
       ok = false;
     }
   }

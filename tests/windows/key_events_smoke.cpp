@@ -11,6 +11,7 @@
 
 namespace {
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the virtual key, then the scan code
 INPUT_RECORD Key(bool down, WORD virtualKey, WORD scan, wchar_t character, DWORD state,
                  WORD repeats = 1) {
   INPUT_RECORD record{};

@@ -32,11 +32,13 @@ namespace zsolve {
 
 namespace {
 
-// The screen of the page is fixed; the terminal's own colours are the PC's light grey on black.
+// The screen of the page is fixed; the terminal's own colours are the PC's light grey on black,
+// and its palette is the PC's.
 ConsoleSetup PageSetup() {
   ConsoleSetup setup;
   setup.width = 80;
   setup.height = 25;
+  setup.terminalColours.standardPalette = true;
   return setup;
 }
 

@@ -10,10 +10,6 @@
 namespace zsolve {
 namespace {
 
-constexpr KeyValue X(std::uint8_t second) {
-  return ExtendedKey(second);
-}
-
 // Which of two keys sharing a scan code the row is: the 0xE0 prefix tells them apart.
 enum class Prefix : std::uint8_t {
   Either,  // the keypad and the grey block give the same codes
@@ -34,7 +30,9 @@ struct PcKeyCodes {
 // block.
 constexpr PcKeyCodes CursorKey(std::uint8_t scanCode, int keypadDigit, std::uint8_t ctrl,
                                std::uint8_t alt) {
-  return {scanCode, Prefix::Either, keypadDigit, X(scanCode), X(scanCode), X(ctrl), X(alt)};
+  return {
+      scanCode,          Prefix::Either,  keypadDigit, ExtendedKey(scanCode), ExtendedKey(scanCode),
+      ExtendedKey(ctrl), ExtendedKey(alt)};
 }
 
 constexpr PcKeyCodes Key(std::uint8_t scanCode, Prefix prefix, KeyValue plain, KeyValue shift,
@@ -45,7 +43,8 @@ constexpr PcKeyCodes Key(std::uint8_t scanCode, Prefix prefix, KeyValue plain, K
 // A function key: its scan code alone, and the codes with Shift, Ctrl and Alt.
 constexpr PcKeyCodes FunctionKey(std::uint8_t scanCode, std::uint8_t shift, std::uint8_t ctrl,
                                  std::uint8_t alt) {
-  return Key(scanCode, Prefix::Either, X(scanCode), X(shift), X(ctrl), X(alt));
+  return Key(scanCode, Prefix::Either, ExtendedKey(scanCode), ExtendedKey(shift), ExtendedKey(ctrl),
+             ExtendedKey(alt));
 }
 
 constexpr KeyValue Unknown = ExtendedKey(UnknownKeyCode);
@@ -75,15 +74,19 @@ constexpr PcKeyCodes PcKeyTable[] = {
     FunctionKey(66, 91, 101, 111),                               // F8
     FunctionKey(67, 92, 102, 112),                               // F9
     FunctionKey(68, 93, 103, 113),                               // F10
-    Key(87, Prefix::Either, X(133), X(135), X(137), X(139)),     // F11
-    Key(88, Prefix::Either, X(134), X(136), X(138), X(140)),     // F12
-    Key(ShiftTabScanCode, Prefix::Either, TabCode, X(ShiftTabScanCode), X(148), X(165)),  // Tab
-    Key(KeypadSlashScanCode, Prefix::E0, X(KeypadSlashScanCode), X(KeypadSlashScanCode), X(149),
-        X(164)),                                                      // KeypadSlash
-    Key(55, Prefix::NoE0, '*', '*', X(150), X(55)),                   // KeypadStar
-    Key(74, Prefix::Either, '-', '-', X(142), X(74)),                 // KeypadMinus
-    Key(78, Prefix::Either, '+', '+', X(144), X(78)),                 // KeypadPlus
-    Key(28, Prefix::E0, EnterCode, EnterCode, LineFeedCode, X(166)),  // KeypadEnter
+    Key(87, Prefix::Either, ExtendedKey(133), ExtendedKey(135), ExtendedKey(137),
+        ExtendedKey(139)),  // F11
+    Key(88, Prefix::Either, ExtendedKey(134), ExtendedKey(136), ExtendedKey(138),
+        ExtendedKey(140)),  // F12
+    Key(ShiftTabScanCode, Prefix::Either, TabCode, ExtendedKey(ShiftTabScanCode), ExtendedKey(148),
+        ExtendedKey(165)),  // Tab
+    Key(KeypadSlashScanCode, Prefix::E0, ExtendedKey(KeypadSlashScanCode),
+        ExtendedKey(KeypadSlashScanCode), ExtendedKey(149),
+        ExtendedKey(164)),                                                      // KeypadSlash
+    Key(55, Prefix::NoE0, '*', '*', ExtendedKey(150), ExtendedKey(55)),         // KeypadStar
+    Key(74, Prefix::Either, '-', '-', ExtendedKey(142), ExtendedKey(74)),       // KeypadMinus
+    Key(78, Prefix::Either, '+', '+', ExtendedKey(144), ExtendedKey(78)),       // KeypadPlus
+    Key(28, Prefix::E0, EnterCode, EnterCode, LineFeedCode, ExtendedKey(166)),  // KeypadEnter
 };
 
 static_assert(std::size(PcKeyTable) == static_cast<std::size_t>(PcKey::KeypadEnter) + 1,
@@ -121,14 +124,14 @@ KeyValue AltControlKey(std::uint32_t code) {
     case 0:
       return AltCharKey('2');  // Ctrl+2
     case 8:
-      return X(14);  // Alt+Backspace
+      return ExtendedKey(14);  // Alt+Backspace
     case 9:
-      return X(165);  // Alt+Tab
+      return ExtendedKey(165);  // Alt+Tab
     case 10:
     case 13:
-      return X(28);  // Alt+Enter
+      return ExtendedKey(28);  // Alt+Enter
     case 27:
-      return X(1);  // Alt+Esc
+      return ExtendedKey(1);  // Alt+Esc
     case 28:
       return AltCharKey('\\');
     case 29:
@@ -138,7 +141,7 @@ KeyValue AltControlKey(std::uint32_t code) {
     case 31:
       return AltCharKey('-');
     case 127:
-      return X(14);
+      return ExtendedKey(14);
     default:
       return AltCharKey('a' + code - 1);
   }
@@ -151,7 +154,7 @@ KeyValue CtrlCharKey(std::uint32_t character) {
   switch (character) {
     case '@':
     case '2':
-      return X(3);
+      return ExtendedKey(3);
     case ' ':
       return ' ';
     case '[':
@@ -173,9 +176,9 @@ KeyValue CtrlCharKey(std::uint32_t character) {
     case 127:
       return 127;  // Ctrl+Backspace
     case 9:
-      return X(148);  // Ctrl+Tab
+      return ExtendedKey(148);  // Ctrl+Tab
     default:
-      return character < 32 ? KeyValue(character) : X(UnknownKeyCode);
+      return character < 32 ? KeyValue(character) : ExtendedKey(UnknownKeyCode);
   }
 }
 
@@ -211,14 +214,14 @@ int KeypadDigit(PcKey key) {
 
 KeyValue AltCharKey(std::uint32_t character) {
   if (character < 32 || character == 127) return AltControlKey(character);
-  if (character == ' ') return X(57);
+  if (character == ' ') return ExtendedKey(57);
   for (const KeyRow& row : UsKeyRows) {
     const std::size_t at = row.characters.find(static_cast<char>(character));
     if (character < 128 && at != std::string_view::npos) {
-      return X(AltScanCode(static_cast<std::uint8_t>(row.firstScanCode + at)));
+      return ExtendedKey(AltScanCode(static_cast<std::uint8_t>(row.firstScanCode + at)));
     }
   }
-  return X(UnknownKeyCode);
+  return ExtendedKey(UnknownKeyCode);
 }
 
 KeyValue CharKey(std::uint32_t character, Modifiers modifiers) {
@@ -232,8 +235,8 @@ KeyValue CharKey(std::uint32_t character, Modifiers modifiers) {
 }
 
 KeyValue PlainCharKey(std::uint32_t character) {
-  if (character == 0) return X(3);  // Ctrl+2 and Ctrl+Space: as Ctrl+2 gives it on a PC
-  if (character == 127) return 8;   // Backspace sends 127 or 8; both mean Backspace
+  if (character == 0) return ExtendedKey(3);  // Ctrl+2 and Ctrl+Space: as Ctrl+2 gives it on a PC
+  if (character == 127) return 8;             // Backspace sends 127 or 8; both mean Backspace
   if (character <= 0xFF) return KeyValue(character);
   return NonLatin1Code;
 }

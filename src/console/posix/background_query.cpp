@@ -1,13 +1,16 @@
 // The start-up query: the terminal asked for its background colour, in raw mode, and what it
-// and the environment tell of its colours handed to the console.
+// and the environment tell of its colours handed to the console; and the input read through
+// the filter that takes the replies out, however late and cut they come.
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/posix/terminal_edge.hpp"
+#include "console/reply_filter.hpp"
 #include "console/terminal_colours.hpp"
 #include "console/terminal_escapes.hpp"
 #include "console/terminal_replies.hpp"
@@ -18,31 +21,30 @@ namespace {
 
 // How long the replies to the start-up queries are awaited at most. Every terminal answers the
 // device attributes query at once, so this is spent only on one that does not, or over a link
-// slower than this; replies that come later are dropped by the key decoder.
+// slower than this; replies that come later, in the next seconds, are taken out all the same.
 constexpr int ReplyWaitMs = 200;
+
+// The replies awaited and the keys typed meanwhile, from the query on; every read goes
+// through it.
+FilteredReader reader;
+
+std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 // Asks the terminal for its background colour and reads until the device attributes are in;
 // keys typed meanwhile are kept, in order, for the console to read first.
-std::optional<Rgb> AskForBackground(std::string& earlyInput) {
-  using Clock = std::chrono::steady_clock;
-  WriteAll(STDOUT_FILENO, BackgroundQuery.data(), BackgroundQuery.size());
-  ReplyScanner scanner;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ReplyWaitMs);
-  while (!scanner.attributesCame) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) break;
-    unsigned char buffer[256];
-    const int count =
-        ReadBytesWithin(buffer, static_cast<int>(sizeof buffer), static_cast<int>(left));
-    if (count <= 0) break;
-    ScanReplies(
-        scanner,
-        std::string_view(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(count)),
-        earlyInput);
-  }
-  EndReplies(scanner, earlyInput);
-  return scanner.background;
+std::optional<Rgb> AskForBackground(std::string_view term) {
+  const std::string_view query = UnderGnuScreen(term, Environment("STY"), Environment("TMUX"))
+                                     ? BackgroundQueryThroughScreen
+                                     : BackgroundQuery;
+  WriteAll(STDOUT_FILENO, query.data(), query.size());
+  const std::int64_t start = NowMs();
+  reader.filter = StartReplyFilter(start, 1);
+  AwaitReplies(reader, ReadBytesWithin, NowMs, start + ReplyWaitMs);
+  return reader.filter.background;
 }
 
 }  // namespace
@@ -56,9 +58,14 @@ void FindColours(ConsoleSetup& setup) {
   facts.term = Environment("TERM");
   facts.noColour = Environment("NO_COLOR");
   if (edge.rawTaken && AsksForBackground(facts.term, facts.noColour)) {
-    facts.reportedBackground = AskForBackground(setup.earlyInput);
+    facts.reportedBackground = AskForBackground(facts.term);
   }
   setup.terminalColours = FindTerminalColours(facts);
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the order ConsoleIo::read is called with
+int ReadKeyBytes(unsigned char* buffer, int capacity, int timeoutMs) {
+  return ReadFiltered(reader, ReadBytesWithin, NowMs, buffer, capacity, timeoutMs);
 }
 
 }  // namespace zsolve::posix_edge

@@ -13,7 +13,7 @@ namespace {
 volatile sig_atomic_t resumed = 0;  // SIGCONT came after the last stop was asked for
 
 void EndOnSignal(int signal) {
-  GiveTerminalBackOnce();
+  GiveTerminalBackOnce(ResetWrite::NowOrNever);
   struct sigaction usual {};
   usual.sa_handler = SIG_DFL;
   sigaction(signal, &usual, nullptr);
@@ -36,7 +36,7 @@ void Install(int signal, void (*handler)(int)) {
 // Handlers that return keep errno as it was: the code they interrupted may be about to read it.
 void StopOnSignal(int signal) {
   const int savedErrno = errno;
-  if (!givenBack) GiveTerminalBack();
+  if (!givenBack) GiveTerminalBack(ResetWrite::NowOrNever);
   struct sigaction usual {};
   usual.sa_handler = SIG_DFL;
   sigaction(signal, &usual, nullptr);

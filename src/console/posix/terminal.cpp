@@ -1,14 +1,17 @@
 // The POSIX edge: standard input and output as the console. It opens the console, measures the
 // screen, reads with a time limit and writes whole buffers; raw mode, the signals, the locale
 // and the start-up query are rooms beside it. Nothing here decides what a byte means.
-#include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,10 +28,39 @@ Console& TheConsole() {
   return console;
 }
 
-// Async-signal-safe, like everything the handlers call.
-bool WaitFor(int fd, short events, int timeoutMs) {
-  pollfd wanted{fd, events, 0};
-  return poll(&wanted, 1, timeoutMs) > 0;
+using Clock = std::chrono::steady_clock;
+using Deadline = std::optional<Clock::time_point>;  // none: no time limit
+
+enum class Wanted { Reading, Writing };
+
+Deadline DeadlineIn(int timeoutMs) {
+  if (timeoutMs < 0) return std::nullopt;
+  return Clock::now() + std::chrono::milliseconds(timeoutMs);
+}
+
+// Whether the descriptor can be read (or written) before the deadline. select(), not poll():
+// macOS's poll takes no terminals, and answers at once with POLLNVAL, while select() waits on a
+// terminal on every POSIX system. A signal does not start the wait again: it goes on for the
+// time that is left, by the monotonic clock. A descriptor that select() cannot wait on counts
+// as ready: the read or write that follows says what is wrong with it.
+bool ReadyBefore(int fd, Wanted wanted, Deadline deadline) {
+  for (;;) {
+    fd_set descriptors;
+    FD_ZERO(&descriptors);
+    FD_SET(fd, &descriptors);
+    timeval left{};
+    if (deadline) {
+      const auto micro = std::chrono::duration_cast<std::chrono::microseconds>(
+          std::max(*deadline - Clock::now(), Clock::duration::zero()));
+      left.tv_sec = static_cast<decltype(left.tv_sec)>(micro.count() / 1000000);
+      left.tv_usec = static_cast<decltype(left.tv_usec)>(micro.count() % 1000000);
+    }
+    fd_set* const reading = wanted == Wanted::Reading ? &descriptors : nullptr;
+    fd_set* const writing = wanted == Wanted::Writing ? &descriptors : nullptr;
+    const int ready = select(fd + 1, reading, writing, nullptr, deadline ? &left : nullptr);
+    if (ready >= 0) return ready > 0;
+    if (errno != EINTR) return true;
+  }
 }
 
 bool Transient(int error) {
@@ -64,7 +96,7 @@ ConsoleSetup FindSetup() {
 // A lasting failure of the output or the input: the terminal is given back as at ESC, one line
 // on standard error says why (when it can be written), and the run ends with status 1.
 [[noreturn]] void EndOnFailure(const char* what, int error) {
-  GiveTerminalBackOnce();
+  GiveTerminalBackOnce(ResetWrite::Waiting);
   const std::string line = std::string("zsolve: ") + what + ": " + std::strerror(error) + "\n";
   WriteAll(STDERR_FILENO, line.data(), line.size());
   std::exit(1);
@@ -89,7 +121,7 @@ bool WriteAll(int fd, const char* bytes, std::size_t size) {
   while (size > 0) {
     const ssize_t n = write(fd, bytes, size);
     if (n < 0 && Transient(errno)) {
-      if (errno != EINTR) WaitFor(fd, POLLOUT, -1);
+      if (errno != EINTR) ReadyBefore(fd, Wanted::Writing, std::nullopt);
       continue;
     }
     if (n < 0) return false;
@@ -113,20 +145,16 @@ std::string_view Environment(const char* name) {
 // alone: one system call per key. An input that cannot be read ends the run.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the order ConsoleIo::read is called with
 int ReadBytesWithin(unsigned char* buffer, int capacity, int timeoutMs) {
+  const Deadline deadline = DeadlineIn(timeoutMs);
   for (;;) {
-    if (timeoutMs >= 0) {
-      pollfd input{STDIN_FILENO, POLLIN, 0};
-      const int ready = poll(&input, 1, timeoutMs);
-      if (ready < 0 && Transient(errno)) continue;
-      if (ready < 0) EndOnFailure("read error", errno);
-      if (ready == 0) return 0;
-    }
+    if (deadline && !ReadyBefore(STDIN_FILENO, Wanted::Reading, deadline)) return 0;
     const ssize_t n = read(STDIN_FILENO, buffer, static_cast<std::size_t>(capacity));
     if (n > 0) return static_cast<int>(n);
     if (n == 0) return -1;
     if (errno == EINTR) continue;
     if (!Transient(errno)) EndOnFailure("read error", errno);
-    WaitFor(STDIN_FILENO, POLLIN, timeoutMs);  // input left non-blocking by whoever started us
+    // Input left non-blocking by whoever started us.
+    if (!deadline) ReadyBefore(STDIN_FILENO, Wanted::Reading, std::nullopt);
   }
 }
 
@@ -143,17 +171,17 @@ Console& OpenConsole() {
     edge.rawTaken = true;
   }
   InstallSignalHandlers();
-  if (edge.rawTaken) tcsetattr(STDIN_FILENO, TCSAFLUSH, &edge.raw);
+  // TCSANOW: keys typed before the start are the first keys read, as at a shell's prompt.
+  if (edge.rawTaken) tcsetattr(STDIN_FILENO, TCSANOW, &edge.raw);
   FindColours(setup);
   Console& console = TheConsole();
-  console =
-      MakeConsole(setup, ConsoleIo{ReadBytesWithin, WriteOutput, EndOfInput, ColoursReset, {}});
+  console = MakeConsole(setup, ConsoleIo{ReadKeyBytes, WriteOutput, EndOfInput, ColoursReset, {}});
   return console;
 }
 
 void CloseConsole() {
   FlushOutput(posix_edge::TheConsole());
-  posix_edge::GiveTerminalBackOnce();
+  posix_edge::GiveTerminalBackOnce(posix_edge::ResetWrite::Waiting);
 }
 
 }  // namespace zsolve

@@ -23,11 +23,14 @@ struct TerminalEdge {
 extern TerminalEdge edge;
 extern volatile sig_atomic_t givenBack;  // the terminal is back for good: once only
 
-// Raw mode (raw_mode.cpp).
+// Raw mode (raw_mode.cpp). The colour reset is waited for at the usual ends; a signal handler
+// writes it only if the terminal takes it now, since one that has stopped reading would keep
+// the process from ever ending.
+enum class ResetWrite { Waiting, NowOrNever };
 termios RawSettings(termios settings, bool plainOutput);
-void GiveTerminalBack();
+void GiveTerminalBack(ResetWrite write);
 void TakeTerminalAgain();
-void GiveTerminalBackOnce();
+void GiveTerminalBackOnce(ResetWrite write);
 bool ColoursReset();
 
 // The signals (signals.cpp).
@@ -36,8 +39,9 @@ void InstallSignalHandlers();
 // The locale (utf8_locale.cpp).
 bool LocaleIsUtf8();
 
-// The start-up query (background_query.cpp).
+// The start-up query (background_query.cpp), and the input with the replies taken out.
 void FindColours(ConsoleSetup& setup);
+int ReadKeyBytes(unsigned char* buffer, int capacity, int timeoutMs);
 
 // Opening, reading and writing (terminal.cpp).
 bool WriteAll(int fd, const char* bytes, std::size_t size);

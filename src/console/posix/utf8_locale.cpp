@@ -2,6 +2,9 @@
 // process's own locale.
 #include <langinfo.h>
 #include <locale.h>
+#if defined(__APPLE__)
+#include <xlocale.h>  // nl_langinfo_l: macOS declares it only with its extended locales
+#endif
 
 #include <cctype>
 #include <cstdlib>

@@ -114,6 +114,7 @@ COORD CellOf(int column, int line) {
 }
 
 // Blanks from the start of the line, running on into the next lines for more than a width.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a line, then how many cells from it
 void FillCells(int line, int count, std::uint8_t attribute) {
   DWORD done = 0;
   const auto cells = static_cast<DWORD>(count);
@@ -263,8 +264,9 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS*) {
 
 void OnAbort(int signal) {
   GiveConsoleBack();
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
+  // A handler has no one to tell of a failure.
+  static_cast<void>(std::signal(signal, SIG_DFL));
+  static_cast<void>(std::raise(signal));
 }
 
 // What the console's sixteen colours look like, so that the colours drawn can be chosen for
@@ -325,7 +327,8 @@ Console& OpenConsole() {
   const ConsoleSetup setup = FindSetup();
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
   SetUnhandledExceptionFilter(OnCrash);
-  std::signal(SIGABRT, OnAbort);
+  // Should this fail, only an abort would end without giving the console back.
+  static_cast<void>(std::signal(SIGABRT, OnAbort));
   TakeConsole();
   Console& console = TheConsole();
   // The colours are in the cells, so nothing from outside resets them.
