@@ -1,7 +1,9 @@
 // The page around zsolve: an 80x25 xterm.js terminal in the colours of a PC text screen, the
-// bytes of its keys into the program and the program's bytes onto it. The program reaches this
-// through Module.zsolvePage (src/console/browser/page_console.cpp); it is set up before the
-// program's script runs.
+// bytes of its keys into the program and the program's bytes onto it, and what a web page adds
+// to a terminal: the clipboard keys, a font that fits the window, keys that a phone's keyboard
+// lacks, and what the screen says told to screen readers. The program reaches this through
+// Module.zsolvePage (src/console/browser/page_console.cpp); it is set up before the program's
+// script runs.
 'use strict';
 
 (function () {
@@ -30,35 +32,140 @@
     brightCyan: '#55ffff',
     brightWhite: '#ffffff',
   };
+  const Columns = 80;
+  const Rows = 25;
+  const SmallestFontSize = 4;
+
+  const FontFamily = '"DejaVu Sans Mono", "Liberation Mono", Consolas, "Courier New", monospace';
+  const terminalBox = document.getElementById('terminal');
+  const endedLine = document.getElementById('ended');
+  const EndedWords = endedLine.textContent;
+  endedLine.textContent = '';
+  const copyButton = document.getElementById('copy');
+  const keyRow = document.getElementById('keys');
+  const announcer = document.getElementById('announce');
+  // A touch screen has the row of keys that its keyboard lacks from the start.
+  if (matchMedia('(any-pointer: coarse)').matches) keyRow.hidden = false;
+
+  // --- The font follows the window: the largest size at which all 80 columns and 25 rows, and
+  // what is below them, fit in it.
+
+  // The room in the window for the screen itself, in CSS pixels.
+  function screenRoom() {
+    const root = document.documentElement;
+    const body = getComputedStyle(document.body);
+    const boxStyle = getComputedStyle(terminalBox);
+    const around = (style, a, b) => parseFloat(style[a]) + parseFloat(style[b]);
+    const width = around(body, 'paddingLeft', 'paddingRight') +
+      around(boxStyle, 'paddingLeft', 'paddingRight') +
+      around(boxStyle, 'borderLeftWidth', 'borderRightWidth');
+    let height = around(body, 'paddingTop', 'paddingBottom') +
+      around(boxStyle, 'paddingTop', 'paddingBottom') +
+      around(boxStyle, 'borderTopWidth', 'borderBottomWidth');
+    for (const element of [document.getElementById('below'), keyRow]) {
+      if (element.hidden) continue;
+      height += element.getBoundingClientRect().height + parseFloat(getComputedStyle(element).marginTop);
+    }
+    return {width: root.clientWidth - width, height: root.clientHeight - height};
+  }
+
+  // The size in proportion to the room, from the font's letter measured on a canvas, so that
+  // the terminal is drawn at about its size from the first: each change of size costs a
+  // measure and a redraw.
+  function fontSizeForRoom(room) {
+    const context = document.createElement('canvas').getContext('2d');
+    context.font = `100px ${FontFamily}`;
+    const letter = context.measureText('W');
+    const width = letter.width / 100;
+    const height = (letter.fontBoundingBoxAscent + letter.fontBoundingBoxDescent) / 100 || 1.2;
+    const size = Math.min(room.width / (Columns * width), room.height / (Rows * height));
+    return Number.isFinite(size) && size > 0 ? Math.floor(size * 2) / 2 : 16;
+  }
 
   const term = new Terminal({
-    cols: 80,
-    rows: 25,
+    cols: Columns,
+    rows: Rows,
     scrollback: 0, // the screen is all there is: what scrolls off the top is gone
     theme: PcTheme,
-    fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Consolas, "Courier New", monospace',
-    fontSize: 16,
+    fontFamily: FontFamily,
+    fontSize: Math.max(SmallestFontSize, fontSizeForRoom(screenRoom())),
     cursorStyle: 'underline',
     cursorInactiveStyle: 'underline',
+    // The rows as a list that screen readers can walk through.
+    screenReaderMode: true,
   });
-  term.open(document.getElementById('terminal'));
-  term.focus();
-  // Keys go to the terminal wherever the page is clicked.
-  document.addEventListener('click', () => term.focus());
-  const endedLine = document.getElementById('ended');
+  term.open(terminalBox);
+  // xterm.js reads out every character drawn, the editing's echo included; the page tells what
+  // happened instead (announceScreen below), so its own live region is kept quiet.
+  for (const region of terminalBox.querySelectorAll('[aria-live]')) {
+    region.removeAttribute('aria-live');
+    region.setAttribute('aria-hidden', 'true');
+  }
+  const screenElement = terminalBox.querySelector('.xterm-screen');
 
-  // Key bytes not yet read by the program, oldest first, as the input of a terminal holds them.
+  function screenFits(room) {
+    const box = screenElement.getBoundingClientRect();
+    return box.width <= room.width && box.height <= room.height;
+  }
+
+  // The screen grows with the font size, but in steps, as its cells are whole device pixels:
+  // from the size in proportion, half points down until it fits, then (when grow) up while it
+  // does.
+  function fitTerminal(grow) {
+    const room = screenRoom();
+    const setSize = (size) => {
+      if (term.options.fontSize !== size) term.options.fontSize = size;
+    };
+    const box = screenElement.getBoundingClientRect();
+    let size = Math.max(SmallestFontSize, Math.floor(term.options.fontSize *
+      Math.min(room.width / box.width, room.height / box.height) * 2) / 2);
+    setSize(size);
+    while (size > SmallestFontSize && !screenFits(room)) setSize(size -= 0.5);
+    while (grow) {
+      setSize(size + 0.5);
+      if (!screenFits(room)) break;
+      size += 0.5;
+    }
+    setSize(size);
+  }
+  // At the first size the screen is drawn at, as it was set in proportion: only made smaller
+  // when it does not fit.
+  fitTerminal(false);
+  let fitPending = false;
+  window.addEventListener('resize', () => {
+    if (fitPending) return;
+    fitPending = true;
+    requestAnimationFrame(() => {
+      fitPending = false;
+      fitTerminal(true);
+    });
+  });
+
+  term.focus();
+  // Keys go to the terminal wherever the page is clicked or tapped; on a phone the tap opens
+  // its keyboard.
+  document.addEventListener('click', () => term.focus());
+  document.addEventListener('touchend', () => term.focus());
+
+  // Key bytes not yet read by the program, oldest first: one array per key (or per paste), as
+  // xterm.js hands over all the bytes of one key at once.
   const pending = [];
+  // The bytes read so far end where a key's bytes end. A started escape sequence then has all
+  // it will get, and the program need not wait to tell ESC from the start of a longer key.
+  let readEndsKey = true;
   const encoder = new TextEncoder();
   let wake = null; // ends the program's wait for keys, while it waits
   let waitsWithoutLimit = false; // the program waits for a key and nothing else
   let writesInFlight = 0; // given to the terminal and not yet on its screen
   let idleWaiters = [];
 
-  term.onData((data) => {
-    for (const byte of encoder.encode(data)) pending.push(byte);
+  function takeKey(data) {
+    const bytes = encoder.encode(data);
+    if (bytes.length === 0) return;
+    pending.push(bytes);
     if (wake) wake();
-  });
+  }
+  term.onData(takeKey);
 
   function isIdle() {
     return waitsWithoutLimit && pending.length === 0 && writesInFlight === 0;
@@ -66,36 +173,60 @@
 
   function noteIdle() {
     if (!isIdle()) return;
+    announceScreen();
     const waiters = idleWaiters;
     idleWaiters = [];
     for (const resolve of waiters) resolve();
   }
 
-  // Until a key byte arrives or, when timeoutMs is not negative, that time has passed.
-  function keysOrTimeout(timeoutMs) {
+  function nextKeys() {
     return new Promise((resolve) => {
-      let timer = null;
       wake = () => {
         wake = null;
         waitsWithoutLimit = false;
-        if (timer !== null) clearTimeout(timer);
         resolve();
       };
-      if (timeoutMs >= 0) {
-        timer = setTimeout(wake, timeoutMs);
-      } else {
-        waitsWithoutLimit = true;
-        noteIdle();
-      }
+      waitsWithoutLimit = true;
+      noteIdle();
     });
   }
 
+  // Up to capacity bytes from the keys in order; a key longer than that is split, the rest kept
+  // first in line.
+  function takeBytes(capacity) {
+    const taken = [];
+    while (pending.length > 0 && taken.length < capacity) {
+      const key = pending[0];
+      const count = Math.min(key.length, capacity - taken.length);
+      for (let i = 0; i < count; ++i) taken.push(key[i]);
+      if (count === key.length) pending.shift();
+      else pending[0] = key.subarray(count);
+      readEndsKey = count === key.length;
+    }
+    return Uint8Array.from(taken);
+  }
+
+  // A timed read is the program waiting for the rest of a key it holds the start of. Here it
+  // has had the whole key, so the time is taken as run out at once: ESC followed quickly by
+  // another key is two keys, however fast they come.
   async function read(capacity, timeoutMs) {
-    if (pending.length === 0) await keysOrTimeout(timeoutMs);
-    return Uint8Array.from(pending.splice(0, capacity));
+    if (timeoutMs >= 0 && readEndsKey) return new Uint8Array(0);
+    if (pending.length === 0) await nextKeys();
+    return takeBytes(capacity);
+  }
+
+  // A line end or a clear (ESC [ 2 J) was drawn since the screen was last told.
+  let linesSinceAnnounced = false;
+  function bringsLines(bytes) {
+    if (bytes.includes(10)) return true;
+    for (let at = bytes.indexOf(27); at >= 0; at = bytes.indexOf(27, at + 1)) {
+      if (bytes[at + 1] === 91 && bytes[at + 2] === 50 && bytes[at + 3] === 74) return true;
+    }
+    return false;
   }
 
   function write(bytes) {
+    if (bringsLines(bytes)) linesSinceAnnounced = true;
     ++writesInFlight;
     term.write(bytes, () => {
       --writesInFlight;
@@ -103,16 +234,170 @@
     });
   }
 
-  // A run has ended: the screen stays as it is, one line below it says so, and the next key,
-  // which is dropped, lets the program start the next run.
+  const HideCursor = '\x1b[?25l';
+  const ShowCursor = '\x1b[?25h';
+
+  // A run has ended: the screen stays as it is without its cursor, one line below it says so,
+  // and the next key, which is dropped, lets the program start the next run.
   async function ended() {
+    write(HideCursor);
+    // Its words come into the status region anew each time, as screen readers tell new words.
+    endedLine.textContent = EndedWords;
     endedLine.hidden = false;
-    if (pending.length === 0) await keysOrTimeout(-1);
+    copyButton.hidden = true;
+    if (pending.length === 0) await nextKeys();
     pending.length = 0;
+    readEndsKey = true;
     endedLine.hidden = true;
+    endedLine.textContent = '';
+    write(ShowCursor);
   }
 
   window.Module = {zsolvePage: {read, write, ended}};
+
+  // --- What the screen says, told once each: a prompt as it is asked, a refused entry, the
+  // verdict. The rows themselves are in the terminal's accessibility tree.
+
+  const EntryPrompt = /^ {2}(m1|a1|b1|m2|a2|b2) \?$/;
+  const EntryHeading = 'Please, enter the equation coefficients:';
+  const ClosingPrompt = 'ENTER ESC to terminate the program, any other key for new equation';
+  const VerdictStart = 'The equation has ';
+  let lastPrompt = null; // the name of the entry last asked for, or 'closing'
+
+  function rowText(row) {
+    const line = term.buffer.active.getLine(term.buffer.active.baseY + row);
+    return line ? line.translateToString(true) : '';
+  }
+
+  function announce(text) {
+    // The same words again are changed by a blank that is not read, so that they are read again.
+    announcer.textContent = announcer.textContent === text ? `${text}\u00a0` : text;
+  }
+
+  // The entry last typed for name: its text from the row of its prompt on, across the rows it
+  // wrapped onto, up to the row before the cursor.
+  function entryAbove(name, cursorRow) {
+    const start = `  ${name} ? `;
+    for (let row = cursorRow - 1; row >= 0; --row) {
+      const text = rowText(row);
+      if (text.startsWith(start)) {
+        let entry = text.slice(start.length);
+        for (let next = row + 1; next < cursorRow; ++next) entry += rowText(next);
+        return entry;
+      }
+    }
+    return null;
+  }
+
+  function verdictAbove(cursorRow) {
+    for (let row = cursorRow - 1; row >= 0; --row) {
+      if (rowText(row).startsWith(VerdictStart)) return rowText(row).trimEnd();
+    }
+    return null;
+  }
+
+  // Called when the program waits for a key; only a new line or a clear can bring a prompt.
+  function announceScreen() {
+    if (!linesSinceAnnounced) return;
+    linesSinceAnnounced = false;
+    const buffer = term.buffer.active;
+    const row = buffer.cursorY;
+    const text = rowText(row).trimEnd();
+    const entry = EntryPrompt.exec(text);
+    if (entry && buffer.cursorX === text.length + 1) {
+      const name = entry[1];
+      let words = `${name} ?`;
+      if (lastPrompt === name) {
+        const refused = entryAbove(name, row);
+        words = refused === null ? `Refused. ${words}` : `Refused: ${refused}. ${words}`;
+      } else if (row > 0 && rowText(row - 1).trimEnd() === EntryHeading) {
+        words = `${EntryHeading} ${words}`;
+      }
+      lastPrompt = name;
+      copyButton.hidden = true;
+      announce(words);
+    } else if (text === ClosingPrompt && buffer.cursorX === text.length + 1) {
+      const verdict = verdictAbove(row);
+      lastPrompt = 'closing';
+      offerResult(verdict);
+      announce(verdict === null ? ClosingPrompt : `${verdict}. ${ClosingPrompt}`);
+    }
+  }
+
+  // --- The clipboard: Ctrl+C (Cmd+C) copies a selection, Ctrl+V (Cmd+V) pastes; the result
+  // has a button that copies it.
+
+  let result = '';
+  function offerResult(verdict) {
+    if (verdict === null) return;
+    const at = verdict.indexOf('z = ');
+    result = at >= 0 ? verdict.slice(at) : verdict;
+    copyButton.setAttribute('aria-label', `Copy the result: ${result}`);
+    copyButton.title = `Copy ${result}`;
+    copyButton.hidden = false;
+  }
+
+  // Through the copy event, which every browser allows within a click without asking.
+  function copyText(text) {
+    const put = (event) => {
+      event.clipboardData.setData('text/plain', text);
+      event.preventDefault();
+      event.stopImmediatePropagation(); // not the terminal's selection, which it would copy
+    };
+    document.addEventListener('copy', put, {capture: true, once: true});
+    const done = document.execCommand('copy');
+    document.removeEventListener('copy', put, {capture: true});
+    if (!done && navigator.clipboard) return navigator.clipboard.writeText(text);
+    return Promise.resolve();
+  }
+
+  function copyResult() {
+    copyText(result).then(() => announce(`Copied ${result}`), () => announce('Not copied'));
+  }
+  copyButton.addEventListener('click', copyResult);
+
+  // A key event the terminal leaves to the browser (false) does what the browser does with it:
+  // copy or paste, which reach xterm.js as clipboard events. Any other key is the terminal's.
+  // Ctrl+Shift+C with nothing selected copies the result, for the keyboard, which cannot reach
+  // the button: Tab is a key of the terminal.
+  term.attachCustomKeyEventHandler((event) => {
+    if (event.type !== 'keydown' || event.altKey || !(event.ctrlKey || event.metaKey)) return true;
+    const letter = event.key.toLowerCase();
+    if (letter === 'c' && event.shiftKey && !term.hasSelection() && !copyButton.hidden) {
+      event.preventDefault();
+      copyResult();
+      return false;
+    }
+    if (letter === 'c') return !term.hasSelection();
+    return letter !== 'v';
+  });
+
+  // --- Touch: the keys that a phone's keyboard lacks, as the bytes the terminal sends for them.
+
+  const KeyBytes = {
+    Escape: '\x1b',
+    ArrowLeft: '\x1b[D',
+    ArrowRight: '\x1b[C',
+    Home: '\x1b[H',
+    End: '\x1b[F',
+    Enter: '\r',
+  };
+  for (const button of keyRow.querySelectorAll('button')) {
+    // The focus stays in the terminal, so that the phone's keyboard stays open.
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+    button.addEventListener('mousedown', (event) => event.preventDefault());
+    button.addEventListener('click', () => term.input(KeyBytes[button.dataset.key], true));
+  }
+
+  function showKeyRow() {
+    if (!keyRow.hidden) return;
+    keyRow.hidden = false;
+    fitTerminal(true);
+  }
+  document.addEventListener('pointerdown', (event) => {
+    if (event.pointerType === 'touch') showKeyRow();
+  }, {capture: true});
+  document.addEventListener('touchstart', showKeyRow, {capture: true, passive: true});
 
   // For the page's tests: the terminal, and a promise that the program has drawn everything and
   // waits for a key.

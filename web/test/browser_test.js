@@ -1,7 +1,9 @@
-// zsolve's web page in headless Chromium: real key events into the page's terminal, and the
-// screen read back from xterm.js's buffer after each step: the text of every row, the cursor and
-// the colours. The inputs of the transcripts are replayed as keys and the screen they leave is
-// compared with the one the same keys give at a terminal (tests/main/screen_after_keys).
+// zsolve's web page in a headless browser (ZSOLVE_BROWSER: chromium or firefox): real key,
+// pointer and touch events into the page, and the screen read back from xterm.js's buffer after
+// each step: the text of every row, the cursor and the colours. The inputs of the transcripts
+// are replayed as keys and the screen they leave is compared with the one the same keys give at
+// a terminal (tests/main/screen_after_keys). Besides: what screen readers are given, the
+// clipboard, the screen's fit from a phone to 4K, the touch keys, the page's head, its sizes.
 // Run by web/test/run.sh, which says what the environment must name.
 'use strict';
 
@@ -12,11 +14,16 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const zlib = require('node:zlib');
-const { launchChromium, idle } = require('./chromium');
+const { launchBrowser, idle, press: pressKey } = require('./browsers');
 
 const PagePath = path.resolve(process.env.ZSOLVE_PAGE);
 const ScreenAfterKeys = path.resolve(process.env.ZSOLVE_SCREEN_AFTER_KEYS);
 const Transcripts = path.resolve(process.env.ZSOLVE_TRANSCRIPTS);
+const BrowserKind = process.env.ZSOLVE_BROWSER || 'chromium';
+const BuiltSizes = path.resolve(process.env.ZSOLVE_SIZES);
+const ScreenshotDir = process.env.ZSOLVE_SCREENSHOTS ? path.resolve(process.env.ZSOLVE_SCREENSHOTS) : null;
+const Repository = path.resolve(__dirname, '..', '..');
+const DocumentedSizes = path.join(Repository, 'web', 'sizes.txt');
 
 // The colours the page must show: the PC palette, in the order of its indices, and the
 // terminal's own colours, which are the PC's light grey on black.
@@ -45,10 +52,12 @@ const FirstEntryRow = Heading.length; // the row of the prompt for m1, counting 
 // A test that hangs (a key the program never answers) fails at this limit instead.
 const TestLimitMs = 120000;
 
+const DesktopViewport = { width: 860, height: 560 };
+
 let browser;
 
 before(async () => {
-  browser = await launchChromium({ width: 860, height: 560 });
+  browser = await launchBrowser(BrowserKind);
 });
 
 after(async () => {
@@ -57,10 +66,13 @@ after(async () => {
 
 // A page freshly loaded from the file, its first screen drawn. Every byte the terminal sends to
 // the program is kept in window.sentBytes.
-async function openPage() {
-  const page = await browser.context.newPage();
+async function openPage(viewport = DesktopViewport) {
+  const page = await browser.newPage(viewport);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
   await page.goto(pathToFileURL(PagePath).href);
   await page.evaluate(() => {
     window.sentBytes = '';
@@ -77,7 +89,7 @@ async function closePage(page) {
 }
 
 async function press(page, key) {
-  await page.keyboard.press(key);
+  await pressKey(page, key);
   await idle(page);
 }
 
@@ -146,6 +158,13 @@ async function readScreen(page) {
   });
 }
 
+// Until the terminal draws its cursor (shown true) or draws none.
+async function cursorDrawn(page, shown) {
+  await page.waitForFunction(
+    (wanted) => (document.querySelector('#terminal .xterm-rows .xterm-cursor') !== null) === wanted,
+    {}, shown);
+}
+
 // The 25 rows: the lines given, then empty ones.
 function screenOf(lines) {
   return [...lines, ...Array(25 - lines.length).fill('')];
@@ -173,12 +192,18 @@ function assertBlackBackground(screen) {
 test('the page is one file under 400 KB with gzip, and it loads nothing else', { timeout: TestLimitMs }, async () => {
   const gzipped = zlib.gzipSync(fs.readFileSync(PagePath), { level: 9 }).length;
   assert.ok(gzipped < 400 * 1024, `${gzipped} bytes with gzip`);
-  const page = await browser.context.newPage();
+  const page = await browser.newPage(DesktopViewport);
   const requests = [];
   page.on('request', (request) => requests.push(request.url()));
   await page.goto(pathToFileURL(PagePath).href);
   await idle(page);
-  assert.deepEqual(requests.filter((url) => !url.startsWith('data:')), [pathToFileURL(PagePath).href]);
+  // Firefox tells its driver nothing of file:// requests; the page's own record of what it
+  // loaded is there in both.
+  const loaded = await page.evaluate(() => performance.getEntriesByType('resource').map((entry) => entry.name));
+  assert.deepEqual(loaded.filter((url) => !url.startsWith('data:')), []);
+  if (BrowserKind === 'chromium') {
+    assert.deepEqual(requests.filter((url) => !url.startsWith('data:')), [pathToFileURL(PagePath).href]);
+  }
   await page.close();
 });
 
@@ -344,18 +369,22 @@ test('ESC at the closing prompt ends the run: the screen stays, the page says so
   const page = await openPage();
   await enter(page, ['2', '1', '3', '1', '2', '6']);
   const before = await readScreen(page);
+  await cursorDrawn(page, true);
   await press(page, 'Escape');
   const ended = await readScreen(page);
   assert.equal(ended.ended, true);
+  // The screen stays, but nothing is typed at its cursor any more.
+  await cursorDrawn(page, false);
   assert.deepEqual(ended.rows, before.rows);
   assert.deepEqual(ended.cursor, before.cursor);
   assert.deepEqual(ended.foreground, before.foreground);
-  assert.equal(await page.locator('#ended').innerText(),
+  assert.equal(await page.$eval('#ended', (line) => line.innerText),
     'zsolve has ended. Press any key to run it again.');
   // The key that starts the new run is not typed into it.
   await press(page, 'q');
   let screen = await readScreen(page);
   assert.equal(screen.ended, false);
+  await cursorDrawn(page, true);
   assert.deepEqual(screen.rows, screenOf([...Heading, '  m1 ?']));
   assert.deepEqual(screen.cursor, { row: FirstEntryRow, column: 7 });
   assertColour(screen, 0, 0, 46, Yellow, 'the title of the new run');
@@ -397,6 +426,14 @@ function keysOfTranscript(bytes) {
     }
   }
   return keys;
+}
+
+// The keys of keysOfTranscript, one after the other.
+async function pressKeys(page, keys) {
+  for (const key of keys) {
+    if (key.type !== undefined) await type(page, key.type);
+    else await press(page, key.press);
+  }
 }
 
 function referenceScreen(sent) {
@@ -454,13 +491,403 @@ test('the transcripts typed as keys leave the screen that the same keys leave at
     await t.test(name, async () => {
       const keys = keysOfTranscript(fs.readFileSync(path.join(Transcripts, name)));
       const page = await openPage();
-      for (const key of keys) {
-        if (key.type !== undefined) await type(page, key.type);
-        else await press(page, key.press);
-      }
+      await pressKeys(page, keys);
       const screen = await assertSameAsTerminal(page, name);
       assert.equal(screen.sent, keys.map((key) => key.sends).join(''),
         'the bytes the terminal sent for the keys');
+      await closePage(page);
+    });
+  }
+});
+
+test('the page has its icon inline, a description, a scale of 1 on phones, and a text for when scripts are off', { timeout: TestLimitMs }, async () => {
+  const page = await openPage();
+  const head = await page.evaluate(async () => {
+    const icon = document.querySelector('link[rel="icon"]')?.href ?? '';
+    const iconWidth = await new Promise((resolve) => {
+      const image = new Image();
+      image.onload = () => resolve(image.naturalWidth);
+      image.onerror = () => resolve(0);
+      image.src = icon;
+    });
+    return {
+      icon,
+      iconWidth,
+      description: document.querySelector('meta[name="description"]')?.content ?? '',
+      viewport: document.querySelector('meta[name="viewport"]')?.content ?? '',
+    };
+  });
+  assert.match(head.icon, /^data:image\/svg\+xml,/);
+  assert.ok(head.iconWidth > 0, 'the icon is an image');
+  assert.match(head.description, /m1\(a1z \+ b1\) = m2\(a2z \+ b2\)/);
+  assert.deepEqual(head.viewport.split(/, */).sort(), ['initial-scale=1', 'width=device-width']);
+  await closePage(page);
+  // Firefox's WebDriver BiDi has no command to turn scripts off.
+  if (BrowserKind !== 'chromium') return;
+  const off = await browser.newPage(DesktopViewport);
+  await off.setJavaScriptEnabled(false);
+  await off.goto(pathToFileURL(PagePath).href);
+  assert.match(await off.evaluate(() => document.body.innerText), /needs JavaScript, which is off/);
+  await off.close();
+});
+
+// "name bytes gzip" lines; # starts a comment.
+function readSizes(file) {
+  const sizes = new Map();
+  for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
+    const fields = line.replace(/#.*/, '').trim().split(/\s+/);
+    if (fields.length === 3) sizes.set(fields[0], fields.slice(1).map(Number));
+  }
+  return sizes;
+}
+
+function assertNear(documented, built, what) {
+  assert.ok(Math.abs(documented - built) <= 0.02 * built,
+    `${what}: ${documented} documented, ${built} built: more than 2% off`);
+}
+
+test('the sizes documented for the page and the program are those of the build, within 2%', { timeout: TestLimitMs }, () => {
+  const built = readSizes(BuiltSizes);
+  const documented = readSizes(DocumentedSizes);
+  for (const name of ['page', 'program']) {
+    assert.ok(built.has(name) && documented.has(name), `${name} in both lists`);
+    assertNear(documented.get(name)[0], built.get(name)[0], `the ${name}'s bytes`);
+    assertNear(documented.get(name)[1], built.get(name)[1], `the ${name}'s bytes with gzip`);
+  }
+  // The same figures as the documentation states them, wherever it does.
+  const number = (text) => Number(text.replace(/,/g, ''));
+  const sentences = [
+    // Wherever its lines are broken.
+    ['page', /[Tt]he\s+page\s+is\s+([\d,]+)\s+bytes\s+\(([\d,]+)\s+with\s+gzip\)/g],
+    ['program', /the\s+program\s+in\s+it[^.]*?\s+is\s+([\d,]+)\s+bytes\s+\(([\d,]+)\s+with\s+gzip\)/g],
+  ];
+  const docs = fs.existsSync(path.join(Repository, 'docs'))
+    ? fs.readdirSync(path.join(Repository, 'docs')).filter((name) => name.endsWith('.md')).map((name) => path.join('docs', name))
+    : [];
+  for (const file of ['README.md', ...docs]) {
+    const text = fs.readFileSync(path.join(Repository, file), 'utf8');
+    for (const [name, sentence] of sentences) {
+      for (const match of text.matchAll(sentence)) {
+        assertNear(number(match[1]), built.get(name)[0], `${file}: the ${name}'s bytes`);
+        assertNear(number(match[2]), built.get(name)[1], `${file}: the ${name}'s bytes with gzip`);
+      }
+    }
+  }
+});
+
+test('ESC right after a key clears the entry, and Alt with a key is still one key', { timeout: TestLimitMs }, async () => {
+  const page = await openPage();
+  // No wait between the keys: each is as fast as the driver can send it.
+  await page.keyboard.type('55');
+  await pressKey(page, 'Escape');
+  await page.keyboard.type('3');
+  await idle(page);
+  let screen = await readScreen(page);
+  assert.equal(screen.rows[FirstEntryRow], '  m1 ? 3');
+  // Alt+X arrives as ESC and X at once: an extended key, which an entry ignores.
+  await pressKey(page, 'Alt+KeyX');
+  await page.keyboard.type('4');
+  await idle(page);
+  screen = await readScreen(page);
+  assert.equal(screen.rows[FirstEntryRow], '  m1 ? 34');
+  assert.equal(screen.sent, '55\x1b3\x1bx4');
+  await closePage(page);
+});
+
+// The text of the rows in the terminal's accessibility tree, once it shows the screen given.
+async function accessibleRows(page, rows) {
+  await page.waitForFunction((wanted) => {
+    const items = [...document.querySelectorAll('#terminal [role="listitem"]')];
+    return items.length === wanted.length &&
+      items.every((item, i) => item.textContent.replace(/\u00a0/g, ' ').trimEnd() === wanted[i]);
+  }, {}, rows);
+}
+
+test('screen readers: the rows in the accessibility tree; each prompt, a refused entry and the verdict told once; the end as a status', { timeout: TestLimitMs }, async () => {
+  const page = await openPage();
+  // Everything the live region says from now on, in order.
+  const first = await page.evaluate(() => {
+    const region = document.getElementById('announce');
+    window.said = [];
+    new MutationObserver(() => window.said.push(region.textContent.trimEnd()))
+      .observe(region, { childList: true, characterData: true, subtree: true });
+    return region.textContent;
+  });
+  assert.equal(first, 'Please, enter the equation coefficients: m1 ?');
+  await enter(page, ['2 + i', '1', '1', '-1', '0']);
+  const verdict = 'The equation has a unique solution: z = 1';
+  assert.deepEqual(await page.evaluate(() => window.said), [
+    'Refused: 2 + i. m1 ?', 'a1 ?', 'b1 ?', 'm2 ?', `${verdict}. ${ClosingPrompt}`]);
+  // The live regions are the page's own and the status line: xterm.js's, which reads every
+  // character drawn, is quiet.
+  assert.deepEqual(await page.evaluate(() =>
+    [...document.querySelectorAll('[aria-live], [role="status"]')].map((element) => element.id)),
+  ['status', 'announce']);
+  const screen = await readScreen(page);
+  await accessibleRows(page, screen.rows);
+  // The browser's own accessibility tree holds them: 25 items, and the verdict among them.
+  assert.equal((await page.$$('::-p-aria([role="listitem"])')).length, 25);
+  if (BrowserKind === 'chromium') {
+    const tree = JSON.stringify(await page.accessibility.snapshot({ interestingOnly: false }));
+    assert.ok(tree.includes(JSON.stringify(verdict)), 'the verdict in the accessibility tree');
+  } else {
+    // Firefox's driver has no snapshot; its accessibility locator finds the row by its name.
+    assert.equal((await page.$$(`::-p-aria([name="${verdict}"][role="listitem"])`)).length, 1);
+  }
+  await press(page, 'Escape');
+  const status = await page.$$('::-p-aria([role="status"])');
+  assert.equal(status.length, 1);
+  assert.equal(await status[0].evaluate((element) => element.innerText.trim()),
+    'zsolve has ended. Press any key to run it again.');
+  assert.equal((await page.evaluate(() => window.said)).length, 5, 'nothing more told at the end');
+  await closePage(page);
+});
+
+// The middle of a cell of the terminal, in the page's pixels.
+async function cellPoint(page, row, column) {
+  return page.evaluate((r, c) => {
+    const box = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
+    const width = box.width / 80;
+    const height = box.height / 25;
+    return { x: box.left + (c + 0.5) * width, y: box.top + (r + 0.5) * height, width };
+  }, row, column);
+}
+
+// Drags the mouse over columns [from, to) of a row, as a user selects text.
+async function selectCells(page, row, from, to) {
+  const start = await cellPoint(page, row, from);
+  const end = await cellPoint(page, row, to - 1);
+  await page.mouse.move(start.x - start.width / 4, start.y);
+  await page.mouse.down();
+  await page.mouse.move(end.x, end.y, { steps: 4 });
+  await page.mouse.move(end.x + end.width / 4, end.y);
+  await page.mouse.up();
+}
+
+async function clipboardText(page) {
+  return page.evaluate(() => navigator.clipboard.readText());
+}
+
+test('the clipboard: Ctrl+C copies a selection and leaves the screen, is the key without one; Ctrl+V pastes; a button copies the result', { timeout: TestLimitMs }, async () => {
+  const page = await openPage();
+  await enter(page, ['1', '1', '-1', '0']);
+  const before = await readScreen(page);
+  await selectCells(page, 12, 36, 41);
+  assert.equal(await page.evaluate(() => window.zsolveTerminal.getSelection()), 'z = 1');
+  await press(page, 'Control+KeyC');
+  assert.equal(await clipboardText(page), 'z = 1');
+  assert.deepEqual(await readScreen(page), before, 'the screen, the cursor and the keys sent');
+  // A click elsewhere ends the selection: Ctrl+C is then the key, which starts a new equation.
+  const elsewhere = await cellPoint(page, 20, 10);
+  await page.mouse.click(elsewhere.x, elsewhere.y);
+  assert.equal(await page.evaluate(() => window.zsolveTerminal.hasSelection()), false);
+  await press(page, 'Control+KeyC');
+  let screen = await readScreen(page);
+  assert.deepEqual(screen.rows, screenOf([...Heading, '  m1 ?']));
+  assert.equal(screen.sent, '1\r1\r-1\r0\r\x03');
+  // A pasted line end is Enter.
+  await page.evaluate((text) => navigator.clipboard.writeText(text), '2\n1\n3\n1\n2\n6\n');
+  await press(page, 'Control+KeyV');
+  screen = await readScreen(page);
+  assert.deepEqual(screen.rows, screenOf([...Heading,
+    ...entryLines([['m1', '2'], ['a1', '1'], ['b1', '3'], ['m2', '1'], ['a2', '2'], ['b2', '6']]), '',
+    'The equation has an infinity of solutions', ClosingPrompt]));
+  // The result in one click, with the keys going on to the terminal after it.
+  await page.evaluate(() => navigator.clipboard.writeText(''));
+  await page.click('#copy');
+  assert.equal(await clipboardText(page), 'The equation has an infinity of solutions');
+  assert.equal(await page.evaluate(() => document.getElementById('announce').textContent),
+    'Copied The equation has an infinity of solutions');
+  assert.equal(await page.evaluate(() => document.activeElement === window.zsolveTerminal.textarea), true);
+  // From the keyboard, with nothing selected: Ctrl+Shift+C, which leaves the screen.
+  await page.evaluate(() => navigator.clipboard.writeText(''));
+  const shown = await readScreen(page);
+  await press(page, 'Control+Shift+KeyC');
+  assert.equal(await clipboardText(page), 'The equation has an infinity of solutions');
+  assert.deepEqual(await readScreen(page), shown);
+  await press(page, 'x');
+  assert.deepEqual((await readScreen(page)).rows, screenOf([...Heading, '  m1 ?']));
+  // The next equation has no result yet: the last one is not copied.
+  await page.evaluate(() => navigator.clipboard.writeText(''));
+  await press(page, 'Control+Shift+KeyC');
+  assert.equal(await clipboardText(page), '');
+  await closePage(page);
+});
+
+const PhoneViewports = [
+  { width: 320, height: 568, isMobile: true, hasTouch: true },
+  { width: 375, height: 667, isMobile: true, hasTouch: true },
+];
+// Firefox's driver emulates no touch screen: the phones' sizes are plain windows there.
+const Viewports = [...PhoneViewports, { width: 1920, height: 1080 }, { width: 3840, height: 2160 }]
+  .map((viewport) => (BrowserKind === 'chromium' ? viewport : { width: viewport.width, height: viewport.height }));
+const Screenshots = ['320x568', '375x667', '1920x1080'];
+
+// Where the terminal's screen is, by xterm.js's geometry, against the window's.
+async function geometry(page) {
+  return page.evaluate(() => {
+    const term = window.zsolveTerminal;
+    const box = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
+    const root = document.documentElement;
+    const keys = document.getElementById('keys');
+    return {
+      size: [term.cols, term.rows],
+      fontSize: term.options.fontSize,
+      screen: { left: box.left, top: box.top, right: box.right, bottom: box.bottom },
+      cell: { width: box.width / term.cols, height: box.height / term.rows },
+      window: { width: root.clientWidth, height: root.clientHeight },
+      scrolls: root.scrollWidth > root.clientWidth || root.scrollHeight > root.clientHeight,
+      scale: window.visualViewport ? window.visualViewport.scale : 1,
+      keysBottom: keys.hidden ? null : keys.getBoundingClientRect().bottom,
+    };
+  });
+}
+
+function assertAllVisible(shape, what) {
+  assert.deepEqual(shape.size, [80, 25], what);
+  assert.ok(shape.screen.left >= 0 && shape.screen.top >= 0, `${what}: the top left is on the screen`);
+  assert.ok(shape.screen.right <= shape.window.width, `${what}: column 80 is on the screen (${JSON.stringify(shape)})`);
+  assert.ok(shape.screen.bottom <= shape.window.height, `${what}: row 25 is on the screen (${JSON.stringify(shape)})`);
+  assert.equal(shape.scrolls, false, `${what}: the page does not scroll`);
+  assert.equal(shape.scale, 1, `${what}: the page is not zoomed out`);
+  if (shape.keysBottom !== null) assert.ok(shape.keysBottom <= shape.window.height, `${what}: the touch keys are on the screen`);
+  // A readable cell: the width of a narrow letter at the least.
+  assert.ok(shape.cell.width >= 3, `${what}: ${shape.cell.width} px a column`);
+}
+
+test('every screen size: all 80 columns and 25 rows visible from 320x568 to 3840x2160, and after a resize', { timeout: TestLimitMs }, async () => {
+  if (ScreenshotDir) fs.mkdirSync(ScreenshotDir, { recursive: true });
+  const fontSizes = [];
+  for (const viewport of Viewports) {
+    const what = `${viewport.width}x${viewport.height}`;
+    const page = await openPage(viewport);
+    await enter(page, ['0', 'i', '1', '1', '1', '1', '0']);
+    const shape = await geometry(page);
+    assertAllVisible(shape, what);
+    fontSizes.push(shape.fontSize);
+    if (ScreenshotDir && Screenshots.includes(what)) {
+      await page.screenshot({ path: path.join(ScreenshotDir, `${what}.png`) });
+    }
+    await closePage(page);
+  }
+  // The font follows the window: the larger, the larger.
+  assert.ok(fontSizes[0] <= fontSizes[1] && fontSizes[1] < fontSizes[2] && fontSizes[2] < fontSizes[3],
+    `font sizes ${fontSizes}`);
+  // A window made smaller takes its screen along.
+  const page = await openPage({ width: 1920, height: 1080 });
+  await page.setViewport({ width: 400, height: 300 });
+  await page.waitForFunction(() =>
+    document.querySelector('#terminal .xterm-screen').getBoundingClientRect().right <= document.documentElement.clientWidth);
+  assertAllVisible(await geometry(page), '400x300 after 1920x1080');
+  await closePage(page);
+});
+
+// The middle of an element of the page.
+async function middleOf(page, selector) {
+  return page.$eval(selector, (element) => {
+    const box = element.getBoundingClientRect();
+    return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+  });
+}
+
+test('touch: a tap on the terminal takes the keyboard there, and the keys below it give the screen that the same keys give', { timeout: TestLimitMs }, async () => {
+  // [typed, or the key of the row]
+  const steps = [['1'], ['2'], ['3'], [null, 'Home'], ['9'], [null, 'End'], [null, 'ArrowLeft'],
+    [null, 'ArrowLeft'], [null, 'ArrowRight'], [null, 'Enter'], ['5'], ['5'], [null, 'Escape'],
+    ['7'], [null, 'Enter'], ['1'], [null, 'Enter'], ['-'], ['1'], [null, 'Enter'], ['0'],
+    [null, 'Enter'], [null, 'ArrowRight'], ['1'], [null, 'Enter'], [null, 'Escape']];
+  // The screen after each key of the row, then after the same keys pressed. The pages are
+  // driven one at a time: a tab in the background draws no frames, which touch needs.
+  const touched = await openPage(Viewports[1]);
+  const terminal = await middleOf(touched, '#terminal');
+  await touched.evaluate(() => document.activeElement.blur());
+  await touched.touchscreen.tap(terminal.x, terminal.y);
+  // The tap took the focus to the terminal, and the keys are shown.
+  await touched.waitForFunction(() => document.activeElement === window.zsolveTerminal.textarea);
+  await touched.waitForFunction(() => !document.getElementById('keys').hidden);
+  const byTouch = [];
+  for (const [text, key] of steps) {
+    if (text !== null) {
+      await type(touched, text);
+      continue;
+    }
+    const button = await middleOf(touched, `#keys [data-key="${key}"]`);
+    const sent = await touched.evaluate(() => window.sentBytes.length);
+    await touched.touchscreen.tap(button.x, button.y);
+    // The click that a tap makes may come after the tap returns.
+    await touched.waitForFunction((before) => window.sentBytes.length > before, {}, sent);
+    await idle(touched);
+    assert.equal(await touched.evaluate(() => document.activeElement === window.zsolveTerminal.textarea), true,
+      `the focus stays in the terminal after ${key}`);
+    byTouch.push(await readScreen(touched));
+  }
+  await closePage(touched);
+  const keyed = await openPage(Viewports[1]);
+  const byKeys = [];
+  for (const [text, key] of steps) {
+    if (text !== null) {
+      await type(keyed, text);
+      continue;
+    }
+    await press(keyed, key);
+    byKeys.push(await readScreen(keyed));
+  }
+  await closePage(keyed);
+  for (let i = 0; i < byKeys.length; ++i) assert.deepEqual(byTouch[i], byKeys[i], `after key ${i + 1}`);
+  const screen = byTouch[byTouch.length - 1];
+  assert.equal(screen.ended, true);
+  // 923(7z + 1) = -1(0z + 1)
+  assert.equal(screen.rows[14], 'The equation has a unique solution: z = -0.1430119');
+});
+
+// The bytes of a session of keys, the same for the same seed: entries that are mostly
+// coefficients as people type them, some with a wrong character or an edit among them. ESC
+// never comes right after Enter, so that it never ends the run at a closing prompt (the screen
+// at a terminal would end there, and the page's would go on to a next run).
+function randomSession(seed) {
+  let state = seed >>> 0;
+  const next = () => { // mulberry32
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = Math.imul(state ^ (state >>> 15), state | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+  const pick = (items) => items[Math.floor(next() * items.length)];
+  const digits = () => `${pick('0123456789')}${next() < 0.4 ? pick('0123456789') : ''}`;
+  const real = () => `${next() < 0.3 ? '-' : ''}${digits()}${next() < 0.3 ? `${pick('.,')}${digits()}` : ''}`;
+  const coefficient = () => pick([real, real, () => `${real()}i`, () => `${real()}${pick('+-')}${digits()}i`,
+    () => pick(['i', '-i', '0'])])();
+  let text = '';
+  const entries = 6 + Math.floor(next() * 10);
+  for (let i = 0; i < entries; ++i) {
+    let entry = coefficient();
+    const roll = next();
+    if (roll < 0.1) entry += pick(' x+');
+    else if (roll < 0.25) entry += pick(['\x7f', '\x13', '\x1b5', '\x191', '\x1a', '\x03']);
+    text += `${entry}\r`;
+  }
+  return Buffer.from(text, 'latin1');
+}
+
+// The session cut after its last Enter that leaves a verdict and the closing prompt at a
+// terminal, so that the screens compared hold one; as it is when none does.
+function endAtVerdict(bytes) {
+  for (let end = bytes.lastIndexOf(13); end > 0; end = bytes.lastIndexOf(13, end - 1)) {
+    const cut = bytes.subarray(0, end + 1);
+    const screen = referenceScreen(cut.toString('latin1'));
+    if (screen.rows[screen.cursor.row] === ClosingPrompt) return cut;
+  }
+  return bytes;
+}
+
+test('30 sessions of random keys leave the screen that the same keys leave at a terminal', { timeout: 4 * TestLimitMs }, async (t) => {
+  for (let seed = 1; seed <= 30; ++seed) {
+    await t.test(`seed ${seed}`, async () => {
+      const keys = keysOfTranscript(endAtVerdict(randomSession(seed)));
+      const page = await openPage();
+      await pressKeys(page, keys);
+      const screen = await assertSameAsTerminal(page, `seed ${seed}`);
+      assert.equal(screen.sent, keys.map((key) => key.sends).join(''));
       await closePage(page);
     });
   }

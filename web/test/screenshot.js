@@ -6,20 +6,20 @@
 
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const { launchChromium, idle } = require('./chromium');
+const { launchBrowser, idle, press } = require('./browsers');
 
 async function main([pagePath, picture]) {
-  const browser = await launchChromium({ width: 820, height: 560 });
+  const browser = await launchBrowser('chromium');
   try {
-    const page = await browser.context.newPage();
+    const page = await browser.newPage({ width: 820, height: 560 });
     await page.goto(pathToFileURL(path.resolve(pagePath)).href);
     await idle(page);
     for (const entry of ['0', 'i', '1', '1', '1', '1', '0']) {
       await page.keyboard.type(entry);
-      await page.keyboard.press('Enter');
+      await press(page, 'Enter');
       await idle(page);
     }
-    await page.keyboard.press('Escape');
+    await press(page, 'Escape');
     await idle(page);
     await page.screenshot({ path: picture });
   } finally {

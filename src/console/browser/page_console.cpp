@@ -13,7 +13,9 @@
 #include "console/terminal_escapes.hpp"
 
 // Resolves with the key bytes that have arrived, at most capacity of them, as soon as there is
-// one; with none when timeoutMs (not negative) ran out first.
+// one. A timed read (timeoutMs not negative: the decoder holds the start of a key) resolves at
+// once, with none when the bytes read so far end a key: the page is handed each key's bytes
+// whole, so ESC is told from a longer key without waiting.
 EM_ASYNC_JS(int, ReadPageKeys, (unsigned char* buffer, int capacity, int timeoutMs), {
   const bytes = await Module.zsolvePage.read(capacity, timeoutMs);
   HEAPU8.set(bytes, buffer);
