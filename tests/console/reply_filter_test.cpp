@@ -250,6 +250,7 @@ struct TimedInput {
   std::int64_t now = 0;
   std::vector<int> timeouts;
 
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): ConsoleIo::read's order
   int Read(unsigned char* buffer, int capacity, int timeoutMs) {
     timeouts.push_back(timeoutMs);
     if (next == arrivals.size()) {
