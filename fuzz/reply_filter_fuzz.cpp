@@ -3,6 +3,7 @@
 // and its waits ran out, and a whole reply fed between keys in the window is never a key.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -35,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
-  zsolve::FilterTimeout(filter, filter.windowEnd + zsolve::ReplyWindowMs, keys);
+  // Long after the last byte and the window alike: nothing may still be held.
+  zsolve::FilterTimeout(filter, std::max(now, filter.windowEnd) + zsolve::ReplyWindowMs, keys);
   if (filter.phase != zsolve::FilterPhase::Ground || !filter.held.empty()) std::abort();
   if (keys.bytes.size() > fed) std::abort();
   for (std::size_t i = 0; i < keys.pauses.size(); ++i) {
