@@ -2,7 +2,7 @@
 # heading, with its "- " items.
 #  - debian: "<package> (<version>) unstable" entries, items as "  * ", each closed by a trailer
 #    dated at noon UTC of the release day;
-#  - rpm: the text of the spec file's %changelog, "* <day> <date> <maintainer> -
+#  - rpm: the text of the package's %changelog section, "* <day> <date> <maintainer> -
 #    <version>-<release>" and the items as they are.
 # Run as: cmake -DFORMAT=<debian|rpm> -DCHANGELOG=<CHANGELOG.md> -DOUTPUT=<file>
 #           -DPACKAGE=<name> -DMAINTAINER=<"Name <address>"> [-DRPM_RELEASE=<release>]
