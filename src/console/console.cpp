@@ -14,6 +14,7 @@ Console MakeConsole(const ConsoleSetup& setup, ConsoleIo io) {
   if (console.setup.width < 1) console.setup.width = 80;
   if (console.setup.height < 1) console.setup.height = 25;
   console.io = std::move(io);
+  console.output.cells = console.io.paint && !setup.plainOutput;
   console.decoder.mode = KeyDecoderMode{setup.utf8Input, setup.plainInput, setup.terminalFamily};
   console.attribute = setup.startAttribute ? KnownAttribute(*setup.startAttribute) : OwnColours;
   console.colours = setup.palette ? PaletteColourMap(*setup.palette, console.attribute.bits)
