@@ -22,10 +22,8 @@ using Codes = std::vector<std::uint8_t>;
 constexpr std::string_view Replies[] = {
     "\x1b]11;rgb:12/34/56\x1b\\",
     "\x1b]11;rgb:1212/3434/5656\x07",
-    "\x9d"
-    "11;rgb:ffff/ffff/ffff\x9c",
-    "\xc2\x9d"
-    "11;#123\xc2\x9c",
+    "\23511;rgb:ffff/ffff/ffff\234",  // octal: 0x9d, then "11;"
+    "\302\23511;#123\302\234",
     "\x1b[?64;22c",
     "\x9b?1;2c",
     "\x1bP1$r0m\x1b\\",
@@ -49,11 +47,16 @@ bool IsIdle(const zsolve::KeyDecoder& decoder) {
          decoder.reply.phase == zsolve::ReplyPhase::None;
 }
 
-// What a cut reply may give: nothing, or the key its start is alone.
+// What a cut reply may give: nothing, or the key its start is alone (ESC, or Alt with the
+// introducer after it).
 bool AllowedForCutReply(const Codes& codes) {
-  Codes altBracket;
-  zsolve::AppendKeyCodes(zsolve::AltCharKey('['), altBracket);
-  return codes.empty() || codes == Codes{zsolve::EscapeCode} || codes == altBracket;
+  if (codes.empty() || codes == Codes{zsolve::EscapeCode}) return true;
+  for (const char introducer : {'[', ']', 'P'}) {
+    Codes alt;
+    zsolve::AppendKeyCodes(zsolve::AltCharKey(static_cast<unsigned char>(introducer)), alt);
+    if (codes == alt) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -82,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A whole reply, or one cut in two with a pause inside, between keys.
         const std::string_view reply =
             Replies[input.ConsumeIntegralInRange<std::size_t>(0, std::size(Replies) - 1)];
-        if (mode.plain || !IsIdle(decoder) || decoder.letGo != zsolve::LetGo::Nothing) break;
+        if (mode.plain || !IsIdle(decoder) || decoder.letGo != 0) break;
+        if (reply.starts_with("\302") && !mode.utf8) break;  // a UTF-8 form: Latin-1 letters here
         const std::size_t cut = input.ConsumeIntegralInRange<std::size_t>(0, reply.size());
         const std::int64_t gap = input.ConsumeIntegralInRange<std::int64_t>(0, 1000);
         Codes got;

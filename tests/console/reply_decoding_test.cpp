@@ -150,6 +150,8 @@ TEST(Replies, AreNeverKeysLongAfterTheQueries) {
       {"cut before its final \\", {{100, "12"}, {6000, "\x1b]11;rgb:0000/0000/0000\x1b"}, {6100, "\\"}, {6200, "34"}}, "1234", Black},
       {"the device attributes cut after ESC [", {{100, "12"}, {6000, "\x1b["}, {6100, "?1;2c"}, {6200, "34"}}, "12{26}34", std::nullopt},
       {"cut after its ESC", {{100, "12"}, {6000, "\x1b"}, {6300, "]11;rgb:0000/0000/0000\x1b\\"}, {6400, "34"}}, "12^[34", Black},
+      {"a device control string cut after ESC P", {{100, "12"}, {6000, "\x1bP"}, {6100, "1$r0m\x1b\\"}, {6200, "34"}}, "12{25}34", std::nullopt},
+      {"a device control string cut after its ESC", {{100, "12"}, {6000, "\x1b"}, {6300, "P1$r0m\x1b\\"}, {6400, "34"}}, "12^[34", std::nullopt},
       {"Enter inside, as the decoder read it", {{100, "12"}, {6000, "\x1b]11;rgb:ff\rff/ffff/ffff\x1b\\"}, {6100, "34"}}, "12<13>34", White},
       {"CAN inside", {{100, "12"}, {6000, "\x1b]11;rgb:ff\x18" "ff/ffff/ffff\x1b\\"}, {6100, "34"}}, "1234", White},
   }, false);
@@ -215,6 +217,7 @@ TEST(Replies, KeysThatBeginAsRepliesDoAreKeys) {
       {"ESC, then a reply at once", {{3000, "\x1b\x1b[?6c"}}, "^[", std::nullopt},
       {"sequences that are keys, and an ESC at the end", {{3000, "\x1b[1;5D\x1bOP\x1b"}}, "{115}{59}^[", std::nullopt},
       {"[ and ] typed after ESC", {{3000, "\x1b"}, {3100, "["}, {3300, "]"}, {3500, "x"}}, "^[[]x", std::nullopt},
+      {"P typed after ESC", {{3000, "\x1b"}, {3100, "P"}, {3300, "1"}}, "^[P1", std::nullopt},
   };
   // clang-format on
   ExpectDecoded(cases, false);

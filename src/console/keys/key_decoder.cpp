@@ -224,36 +224,44 @@ void DecodeUtf8(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
                  codes);
 }
 
+bool IsStringIntroducer(unsigned char byte) {
+  return byte == '[' || byte == ']' || byte == 'P';
+}
+
+// After "[", "]" or "P" (of ESC, or of a key already let go): whether the byte makes them a
+// reply, which then begins. A report has a private marker, a command a digit, a device control
+// string a parameter byte.
+bool BeginReplyAfter(KeyDecoder& decoder, unsigned char introducer, unsigned char byte) {
+  if (introducer == '[' && IsPrivateMarker(byte)) {
+    BeginReply(decoder, ReplyPhase::Report, ReplyIntroducer::Csi, byte);
+  } else if (introducer == ']' && IsDigit(byte)) {
+    BeginReply(decoder, ReplyPhase::String, ReplyIntroducer::Osc, byte);
+  } else if (introducer == 'P' && byte >= 0x30 && byte <= 0x3F) {
+    BeginReply(decoder, ReplyPhase::String, ReplyIntroducer::Dcs, byte);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // The byte after what a timeout let go as a key: the rest of a reply cut there is still known
 // by its form. True when the byte was taken so.
-bool TakeRestOfReply(KeyDecoder& decoder, LetGo letGo, unsigned char byte) {
-  switch (letGo) {
-    case LetGo::Nothing:
-      return false;
-    case LetGo::Escape:
-      if (byte == '[') decoder.phase = KeyDecoderPhase::Bracket;
-      if (byte == ']') decoder.phase = KeyDecoderPhase::RightBracket;
-      return byte == '[' || byte == ']';
-    case LetGo::AltBracket:
-      if (!IsPrivateMarker(byte)) return false;
-      BeginReply(decoder, ReplyPhase::Report, ReplyIntroducer::Csi, byte);
-      return true;
-    case LetGo::AltRightBracket:
-      if (!IsDigit(byte)) return false;
-      BeginReply(decoder, ReplyPhase::String, ReplyIntroducer::Osc, byte);
-      return true;
-  }
-  return false;
+bool TakeRestOfReply(KeyDecoder& decoder, unsigned char letGo, unsigned char byte) {
+  if (letGo != Esc) return BeginReplyAfter(decoder, letGo, byte);
+  if (!IsStringIntroducer(byte)) return false;
+  decoder.phase = KeyDecoderPhase::Introducer;
+  decoder.introducer = byte;
+  return true;
 }
 
 void DecodeGround(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
   const bool afterCarriageReturn = decoder.afterCarriageReturn;
   decoder.afterCarriageReturn = false;
   decoder.altPrefix = false;
-  if (decoder.letGo != LetGo::Nothing) {
+  if (decoder.letGo != 0) {
     const bool recent = decoder.now - decoder.letGoAt <= ReplyHoldMs;
-    const LetGo letGo = decoder.letGo;
-    decoder.letGo = LetGo::Nothing;
+    const unsigned char letGo = decoder.letGo;
+    decoder.letGo = 0;
     if (recent && TakeRestOfReply(decoder, letGo, byte)) return;
   }
   if (byte >= 0x20 && byte < 0x7F) {  // printable ASCII: the character is its own code
@@ -279,7 +287,7 @@ void DecodeGround(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
 
 void DecodeEscape(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
   // An ESC held for the rest of a reply, and then something else late: it was the ESC key.
-  if (CameAlone(decoder) && byte != '[' && byte != ']' && byte != 'P') {
+  if (CameAlone(decoder) && !IsStringIntroducer(byte)) {
     codes.push_back(EscapeCode);
     decoder.phase = KeyDecoderPhase::Ground;
     DecodeGround(decoder, byte, codes);
@@ -388,27 +396,18 @@ void DecodeLinuxFunction(KeyDecoder& decoder, unsigned char byte, Codes& codes) 
 // byte a device control string. Anything else makes them Alt+] and Alt+P, and the byte goes
 // on as a key of its own.
 void DecodeStringStart(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
-  const bool command = decoder.phase == KeyDecoderPhase::OscStart;
-  if (command ? IsDigit(byte) : byte >= 0x30 && byte <= 0x3F) {
-    BeginReply(decoder, ReplyPhase::String, command ? ReplyIntroducer::Osc : ReplyIntroducer::Dcs,
-               byte);
-    return;
-  }
-  AppendKeyCodes(AltCharKey(command ? ']' : 'P'), codes);
+  const unsigned char introducer = decoder.phase == KeyDecoderPhase::OscStart ? ']' : 'P';
+  if (BeginReplyAfter(decoder, introducer, byte)) return;
+  AppendKeyCodes(AltCharKey(introducer), codes);
   decoder.phase = KeyDecoderPhase::Ground;
   DecodeGround(decoder, byte, codes);
 }
 
-// "[" or "]" after an ESC let go: a marker or a digit makes it a reply's rest; anything else
-// makes it the character it is, and the byte a key of its own.
-void DecodeBracket(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
-  const bool report = decoder.phase == KeyDecoderPhase::Bracket;
-  if (report ? IsPrivateMarker(byte) : IsDigit(byte)) {
-    BeginReply(decoder, report ? ReplyPhase::Report : ReplyPhase::String,
-               report ? ReplyIntroducer::Csi : ReplyIntroducer::Osc, byte);
-    return;
-  }
-  codes.push_back(report ? '[' : ']');
+// "[", "]" or "P" after an ESC let go: what begins a reply after them makes them its rest;
+// anything else makes them the character they are, and the byte a key of its own.
+void DecodeIntroducer(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
+  if (BeginReplyAfter(decoder, decoder.introducer, byte)) return;
+  codes.push_back(decoder.introducer);
   decoder.phase = KeyDecoderPhase::Ground;
   DecodeGround(decoder, byte, codes);
 }
@@ -477,7 +476,7 @@ void DecodeReport(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
 }
 
 void DecodeReplyByte(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
-  decoder.letGo = LetGo::Nothing;
+  decoder.letGo = 0;
   switch (decoder.reply.phase) {
     case ReplyPhase::None:
       break;
@@ -524,9 +523,8 @@ void DecodeByte(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
     case KeyDecoderPhase::DcsStart:
       DecodeStringStart(decoder, byte, codes);
       break;
-    case KeyDecoderPhase::Bracket:
-    case KeyDecoderPhase::RightBracket:
-      DecodeBracket(decoder, byte, codes);
+    case KeyDecoderPhase::Introducer:
+      DecodeIntroducer(decoder, byte, codes);
       break;
     case KeyDecoderPhase::Mouse:
       DecodeMouse(decoder);
@@ -537,9 +535,13 @@ void DecodeByte(KeyDecoder& decoder, unsigned char byte, Codes& codes) {
   }
 }
 
-// What may be the start of a reply cut short, while the start-up replies are awaited.
+// What may be the start of a reply cut short: the lead byte of a C1 control's UTF-8 form at any
+// time (no key sends it alone), and ESC, ESC [, ESC ] and ESC P while the start-up replies are
+// awaited.
 bool HoldsReplyStart(const KeyDecoder& decoder) {
   switch (decoder.phase) {
+    case KeyDecoderPhase::Utf8:
+      return decoder.continuationsLeft == 1 && decoder.codePoint == (C1Lead & 0x1Fu);
     case KeyDecoderPhase::Escape:
     case KeyDecoderPhase::OscStart:
     case KeyDecoderPhase::DcsStart:
@@ -558,15 +560,15 @@ std::int64_t KeyDeadline(const KeyDecoder& decoder) {
 }
 
 // The key held is taken as it stands: what a lone ESC, ESC [ or ESC ] means alone.
-LetGo TimeOutKey(KeyDecoder& decoder, Codes& codes) {
-  LetGo letGo = LetGo::Nothing;
+unsigned char TimeOutKey(KeyDecoder& decoder, Codes& codes) {
+  unsigned char letGo = 0;
   switch (decoder.phase) {
     case KeyDecoderPhase::Ground:
     case KeyDecoderPhase::Mouse:
       break;
     case KeyDecoderPhase::Escape:
       codes.push_back(EscapeCode);
-      letGo = LetGo::Escape;
+      letGo = Esc;
       break;
     case KeyDecoderPhase::EscapeEscape:
       codes.push_back(EscapeCode);
@@ -580,7 +582,7 @@ LetGo TimeOutKey(KeyDecoder& decoder, Codes& codes) {
         const bool csi = decoder.phase == KeyDecoderPhase::Csi;
         if (decoder.altPrefix) codes.push_back(EscapeCode);
         if (!decoder.eightBit) AppendKeyCodes(AltCharKey(csi ? '[' : 'O'), codes);
-        if (csi && !decoder.altPrefix) letGo = LetGo::AltBracket;
+        if (csi && !decoder.altPrefix) letGo = '[';
       } else {
         EmitUnknown(codes);
       }
@@ -589,17 +591,12 @@ LetGo TimeOutKey(KeyDecoder& decoder, Codes& codes) {
       EmitUnknown(codes);
       break;
     case KeyDecoderPhase::OscStart:
-      AppendKeyCodes(AltCharKey(']'), codes);
-      letGo = LetGo::AltRightBracket;
-      break;
     case KeyDecoderPhase::DcsStart:
-      AppendKeyCodes(AltCharKey('P'), codes);
+      letGo = decoder.phase == KeyDecoderPhase::OscStart ? ']' : 'P';
+      AppendKeyCodes(AltCharKey(letGo), codes);
       break;
-    case KeyDecoderPhase::Bracket:
-      codes.push_back('[');
-      break;
-    case KeyDecoderPhase::RightBracket:
-      codes.push_back(']');
+    case KeyDecoderPhase::Introducer:
+      codes.push_back(decoder.introducer);
       break;
     case KeyDecoderPhase::Utf8:
       EmitBrokenCharacter(decoder, codes);
@@ -646,7 +643,7 @@ void DecodeTimeout(KeyDecoder& decoder, std::int64_t now, std::vector<std::uint8
 
 void DecodeEnd(KeyDecoder& decoder, std::vector<std::uint8_t>& codes) {
   TimeOutKey(decoder, codes);
-  decoder.letGo = LetGo::Nothing;
+  decoder.letGo = 0;
   decoder.reply.phase = ReplyPhase::None;
 }
 

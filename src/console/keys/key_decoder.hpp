@@ -54,8 +54,7 @@ enum class KeyDecoderPhase : std::uint8_t {
   LinuxFunction,  // ESC [ [ held: the Linux console's F1-F5
   OscStart,       // ESC ] held: Alt+], or a digit begins an operating system command
   DcsStart,       // ESC P held: Alt+P, or a parameter byte begins a device control string
-  Bracket,        // "[" right after an ESC let go as a key: "?" would make it a report's rest
-  RightBracket,   // "]" likewise: a digit would make it a command's rest
+  Introducer,     // "[", "]" or "P" right after an ESC let go as a key: a reply's rest may follow
   Mouse,          // the three raw bytes of an old-style mouse report
   Utf8,           // within a multi-byte character
 };
@@ -69,9 +68,6 @@ enum class ReplyPhase : std::uint8_t {
   StringLead,    // 0xC2 within it: 0x9C after it is ST in UTF-8
   Report,        // within a control sequence with a private marker, to its final byte
 };
-
-// What a timeout let go as a key just now, whose rest a reply's would be.
-enum class LetGo : std::uint8_t { Nothing, Escape, AltBracket, AltRightBracket };
 
 struct HeldReply {
   ReplyPhase phase = ReplyPhase::None;
@@ -90,8 +86,11 @@ struct KeyDecoder {
   // them at lastByteAt.
   std::int64_t now = 0;
   std::int64_t lastByteAt = 0;
-  LetGo letGo = LetGo::Nothing;
+  // What a timeout let go as a key just now, whose rest a reply's would be, and when: ESC, or
+  // the "[", "]" or "P" of Alt with it (the introducer held in the Introducer phase); 0: none.
+  unsigned char letGo = 0;
   std::int64_t letGoAt = 0;
+  unsigned char introducer = 0;
 
   // The escape sequence being read; only what its meaning needs is kept, however long it is.
   KeySequence sequence{};
