@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/keys/key_codes.hpp"
-#include "console/keys/key_decoder.hpp"
-#include "console/keys/pc_keys.hpp"
+#include "console/input/key_codes.hpp"
+#include "console/input/key_decoder.hpp"
+#include "console/input/pc_keys.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/palette.hpp"
+#include "console/colours/palette.hpp"
 
 namespace zsolve {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "console/colours/text_attribute.hpp"
 #include "console/edge_contract.hpp"
-#include "console/keys/key_decoder.hpp"
-#include "console/screen_output.hpp"
-#include "console/text_attribute.hpp"
+#include "console/input/key_decoder.hpp"
+#include "console/output/screen_output.hpp"
 
 namespace zsolve {
 

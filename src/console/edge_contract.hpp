@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/keys/terminal_sequences.hpp"
-#include "console/palette.hpp"
-#include "console/terminal_colours.hpp"
+#include "console/colours/palette.hpp"
+#include "console/colours/terminal_colours.hpp"
+#include "console/input/terminal_sequences.hpp"
 
 namespace zsolve {
 

@@ -4,7 +4,7 @@
 
 #include "console/console.hpp"
 #include "console/console_state.hpp"
-#include "console/keys/key_codes.hpp"
+#include "console/input/key_codes.hpp"
 #include "console/screen_writer.hpp"
 
 namespace zsolve {

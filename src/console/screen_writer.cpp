@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/printable_run.hpp"
+#include "console/output/printable_run.hpp"
 
 namespace zsolve {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "console/console_state.hpp"
-#include "console/printable_run.hpp"
+#include "console/output/printable_run.hpp"
 
 namespace zsolve {
 

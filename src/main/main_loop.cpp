@@ -8,7 +8,7 @@
 #include "complex/format_complex.hpp"
 #include "complex/solver.hpp"
 #include "complex/wide.hpp"
-#include "console/keys/key_codes.hpp"
+#include "console/input/key_codes.hpp"
 #include "entry/entry.hpp"
 
 namespace zsolve {

@@ -12,7 +12,7 @@
 
 #include "console/console.hpp"
 #include "console/console_state.hpp"
-#include "console/screen_output.hpp"
+#include "console/output/screen_output.hpp"
 #include "console_palettes.hpp"
 #include "scripted_terminal.hpp"
 

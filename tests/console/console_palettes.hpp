@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "console/palette.hpp"
+#include "console/colours/palette.hpp"
 
 namespace zsolve::testing {
 

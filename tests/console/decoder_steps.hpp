@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/keys/key_decoder.hpp"
+#include "console/input/key_decoder.hpp"
 
 namespace zsolve::testing {
 

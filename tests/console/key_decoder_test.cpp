@@ -1,6 +1,6 @@
 // The key decoder beyond the recorded keys: other terminals' sequences, Alt keys, the ESC wait,
 // sequences split across reads, unknown sequences, UTF-8 on and off, and input from a pipe.
-#include "console/keys/key_decoder.hpp"
+#include "console/input/key_decoder.hpp"
 
 #include <gtest/gtest.h>
 

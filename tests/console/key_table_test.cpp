@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/keys/key_decoder.hpp"
+#include "console/input/key_decoder.hpp"
 #include "decoder_steps.hpp"
 
 namespace zsolve {

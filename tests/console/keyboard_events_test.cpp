@@ -1,5 +1,5 @@
 // Key events of the Windows console to key codes, as tables of synthetic events.
-#include "console/keys/keyboard_events.hpp"
+#include "console/input/keyboard_events.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "console/console.hpp"
 #include "console/console_state.hpp"
-#include "console/keys/key_decoder.hpp"
+#include "console/input/key_decoder.hpp"
 #include "scripted_terminal.hpp"
 
 namespace zsolve {

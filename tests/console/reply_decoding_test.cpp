@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/keys/key_decoder.hpp"
-#include "console/keys/reply_forms.hpp"
+#include "console/input/key_decoder.hpp"
+#include "console/input/reply_forms.hpp"
 
 namespace zsolve {
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "console/palette.hpp"
+#include "console/colours/palette.hpp"
 
 namespace zsolve::testing {
 

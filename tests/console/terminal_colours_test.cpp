@@ -1,12 +1,12 @@
 // The contrast of colours, and what a terminal's reply and environment tell of its colours.
-#include "console/terminal_colours.hpp"
+#include "console/colours/terminal_colours.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string_view>
 
-#include "console/contrast.hpp"
+#include "console/colours/contrast.hpp"
 
 namespace zsolve {
 

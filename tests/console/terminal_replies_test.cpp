@@ -1,5 +1,5 @@
 // The colour of the background reply, read in each form terminals write it.
-#include "console/keys/terminal_replies.hpp"
+#include "console/input/terminal_replies.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/keys/key_decoder.hpp"
+#include "console/input/key_decoder.hpp"
 
 namespace zsolve {
 

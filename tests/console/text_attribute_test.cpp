@@ -1,6 +1,6 @@
 // The attribute arithmetic of SetTextColor, and the colours each attribute is drawn in on dark
 // and light terminals and on consoles of a known palette.
-#include "console/text_attribute.hpp"
+#include "console/colours/text_attribute.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/contrast.hpp"
+#include "console/colours/contrast.hpp"
 #include "console_palettes.hpp"
 
 namespace zsolve {

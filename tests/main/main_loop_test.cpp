@@ -10,7 +10,7 @@
 
 #include "console/console_state.hpp"
 #include "console/scripted_terminal.hpp"
-#include "console/text_attribute.hpp"
+#include "console/colours/text_attribute.hpp"
 #include "main/screen_texts.hpp"
 
 namespace zsolve {

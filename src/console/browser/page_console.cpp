@@ -10,7 +10,7 @@
 #include "console/browser/page.hpp"
 #include "console/console_state.hpp"
 #include "console/edge.hpp"
-#include "console/terminal_escapes.hpp"
+#include "console/output/terminal_escapes.hpp"
 
 // Resolves with the key bytes that have arrived, at most capacity of them, as soon as there is
 // one. A timed read (timeoutMs not negative: the decoder holds the start of a key) resolves at

@@ -5,10 +5,10 @@
 
 #include <string_view>
 
+#include "console/colours/terminal_colours.hpp"
 #include "console/console_state.hpp"
+#include "console/output/terminal_escapes.hpp"
 #include "console/posix/terminal_edge.hpp"
-#include "console/terminal_colours.hpp"
-#include "console/terminal_escapes.hpp"
 
 namespace zsolve::posix_edge {
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <string_view>
 
+#include "console/output/terminal_escapes.hpp"
 #include "console/posix/terminal_edge.hpp"
-#include "console/terminal_escapes.hpp"
 
 namespace zsolve::posix_edge {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/screen_output.hpp"
+#include "console/output/screen_output.hpp"
 
 namespace zsolve {
 

@@ -16,7 +16,7 @@
 
 #include "console/console_state.hpp"
 #include "console/edge.hpp"
-#include "console/keys/keyboard_events.hpp"
+#include "console/input/keyboard_events.hpp"
 #include "console/windows/cell_painter.hpp"
 
 namespace zsolve {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/palette.hpp"
+#include "console/colours/palette.hpp"
 
 namespace zsolve {
 

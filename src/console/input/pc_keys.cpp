@@ -1,6 +1,6 @@
 // The keys of a PC keyboard: the codes of each under the modifiers, and the US layout's
 // characters by key for Alt.
-#include "console/keys/pc_keys.hpp"
+#include "console/input/pc_keys.hpp"
 
 #include <array>
 #include <cstddef>

@@ -1,8 +1,8 @@
 // Key events to key codes: characters from the event, extended keys from the PC scan code with
 // the modifiers applied as a PC keyboard applies them, and the Alt + numeric keypad number.
-#include "console/keys/keyboard_events.hpp"
+#include "console/input/keyboard_events.hpp"
 
-#include "console/keys/pc_keys.hpp"
+#include "console/input/pc_keys.hpp"
 
 namespace zsolve {
 

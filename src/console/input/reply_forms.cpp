@@ -1,7 +1,7 @@
 // The replies to the queries sent at start (terminal_escapes.hpp): one row each.
-#include "console/keys/reply_forms.hpp"
+#include "console/input/reply_forms.hpp"
 
-#include "console/keys/terminal_replies.hpp"
+#include "console/input/terminal_replies.hpp"
 
 namespace zsolve {
 namespace {

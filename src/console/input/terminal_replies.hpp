@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/palette.hpp"
+#include "console/colours/palette.hpp"
 
 namespace zsolve {
 

@@ -1,5 +1,5 @@
 // WCAG 2 relative luminance and contrast, and xterm's colour numbers.
-#include "console/contrast.hpp"
+#include "console/colours/contrast.hpp"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // xterm's 256 colour numbers stand for, which other terminals share.
 #pragma once
 
-#include "console/palette.hpp"
+#include "console/colours/palette.hpp"
 
 namespace zsolve {
 

@@ -1,5 +1,5 @@
 // A decoded key as the codes the console delivers.
-#include "console/keys/key_codes.hpp"
+#include "console/input/key_codes.hpp"
 
 namespace zsolve {
 

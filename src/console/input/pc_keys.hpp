@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "console/keys/key_codes.hpp"
+#include "console/input/key_codes.hpp"
 
 namespace zsolve {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "console/palette.hpp"
-#include "console/terminal_colours.hpp"
+#include "console/colours/palette.hpp"
+#include "console/colours/terminal_colours.hpp"
 
 namespace zsolve {
 

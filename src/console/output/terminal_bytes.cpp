@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "console/screen_output.hpp"
-#include "console/terminal_escapes.hpp"
+#include "console/output/screen_output.hpp"
+#include "console/output/terminal_escapes.hpp"
 
 namespace zsolve {
 

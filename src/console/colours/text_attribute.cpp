@@ -1,11 +1,11 @@
 // Attribute arithmetic, and palette indices as the colours a console draws.
-#include "console/text_attribute.hpp"
+#include "console/colours/text_attribute.hpp"
 
 #include <cstddef>
 #include <initializer_list>
 #include <vector>
 
-#include "console/contrast.hpp"
+#include "console/colours/contrast.hpp"
 
 namespace zsolve {
 

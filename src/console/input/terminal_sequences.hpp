@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/keys/pc_keys.hpp"
+#include "console/input/pc_keys.hpp"
 
 namespace zsolve {
 

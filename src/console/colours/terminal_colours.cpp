@@ -1,9 +1,9 @@
 // A terminal's background and palette, read from its reply and its environment.
-#include "console/terminal_colours.hpp"
+#include "console/colours/terminal_colours.hpp"
 
 #include <charconv>
 
-#include "console/contrast.hpp"
+#include "console/colours/contrast.hpp"
 
 namespace zsolve {
 namespace {

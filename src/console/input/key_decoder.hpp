@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "console/keys/reply_forms.hpp"
-#include "console/keys/terminal_sequences.hpp"
+#include "console/input/reply_forms.hpp"
+#include "console/input/terminal_sequences.hpp"
 
 namespace zsolve {
 

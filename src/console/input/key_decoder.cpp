@@ -5,12 +5,12 @@
 // a key: a command or device control string (ESC ] or ESC P, to BEL or ST), a control sequence
 // with a private marker (ESC [ ? ...), and the 8-bit C1 forms of their introducers, raw or in
 // UTF-8. Which replies settle something is for reply_forms.cpp to say.
-#include "console/keys/key_decoder.hpp"
+#include "console/input/key_decoder.hpp"
 
 #include <algorithm>
 
-#include "console/keys/pc_keys.hpp"
-#include "console/keys/terminal_sequences.hpp"
+#include "console/input/pc_keys.hpp"
+#include "console/input/terminal_sequences.hpp"
 
 namespace zsolve {
 namespace {

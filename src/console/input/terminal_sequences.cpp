@@ -1,6 +1,6 @@
 // The sequences terminals send for keys. The decoder reads a sequence by its grammar alone; what
 // it means is looked up here, by introducer and final byte, first matching row first.
-#include "console/keys/terminal_sequences.hpp"
+#include "console/input/terminal_sequences.hpp"
 
 #include <cstddef>
 #include <optional>

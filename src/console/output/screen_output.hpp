@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/text_attribute.hpp"
+#include "console/colours/text_attribute.hpp"
 
 namespace zsolve {
 
