@@ -18,6 +18,9 @@ Console MakeConsole(const ConsoleSetup& setup, ConsoleIo io) {
                                   : TerminalColourMap(setup.terminalColours);
   // The terminal shows its start-up colours already: nothing to send for them.
   console.sentAttribute = console.attribute;
+  if (console.io.screenTakenAgain && !setup.plainOutput) {
+    console.cells = MakeScreenCells(console.setup.width, console.setup.height, console.attribute);
+  }
   for (const char byte : setup.earlyInput) {
     DecodeByte(console.decoder, static_cast<unsigned char>(byte), console.codes);
   }
@@ -27,9 +30,15 @@ Console MakeConsole(const ConsoleSetup& setup, ConsoleIo io) {
 
 void FlushOutput(Console& console) {
   ScreenOutput& output = console.output;
-  if (output.opCount == 0 && output.textLength == 0) return;
+  const bool redraw = console.io.screenTakenAgain && console.io.screenTakenAgain();
+  if (!redraw && output.opCount == 0 && output.textLength == 0) return;
   output.column = console.column;
   output.line = console.line;
+  // What is new goes out as it is, then the whole screen, which it is part of, over it.
+  if (console.io.screenTakenAgain) {
+    KeepScreenOutput(console.cells, output);
+    if (redraw) console.sentAttribute = AppendRedraw(console.cells, output);
+  }
   if (console.io.paint) {
     console.io.paint(output, console.colours);
   } else if (output.escapes == 0) {

@@ -22,6 +22,7 @@ enum class ScreenOpKind : std::uint8_t {
   BackSpace,       // the cursor back one column
   BackOverWrap,    // the cursor from column 1 to the last column, column, of the line above
   Clear,           // every cell blank in attribute, the cursor home
+  CursorTo,        // the cursor to (column, line), when the whole screen is drawn again
 };
 
 struct ScreenOp {
@@ -50,8 +51,8 @@ struct ScreenOutput {
   // kept from one flush to the next, so that text is copied in without more ado.
   std::string text;
   std::size_t textLength = 0;
-  // The number of ops that a terminal is sent an escape sequence for: Colours, BackOverWrap
-  // and Clear. Without them, the text is the terminal's bytes as it stands.
+  // The number of ops that a terminal is sent an escape sequence for: Colours, BackOverWrap,
+  // Clear and CursorTo. Without them, the text is the terminal's bytes as it stands.
   std::size_t escapes = 0;
   // Where the cursor stands after the last op, counting from 1: the visible cursor goes there.
   int column = 1;
@@ -73,7 +74,8 @@ std::size_t MaxTerminalBytes(const ScreenOutput& output);
 char* PutTerminalBytes(char* out, const ScreenOutput& output, const ColourMap& colours);
 
 // No operation but Text gives more bytes than this: an SGR is at most 11 bytes with 16 colours
-// and 37 with two 24-bit ones; a CUU and CUF to column 9999 are 10 bytes.
+// and 37 with two 24-bit ones; a CUU and CUF to column 9999 are 10 bytes, a CUP to line and
+// column 9999 is 12.
 inline constexpr std::size_t MaxOpBytes = 64;
 
 }  // namespace zsolve

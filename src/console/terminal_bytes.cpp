@@ -25,6 +25,16 @@ char* PutBackOverWrap(char* out, int lastColumn) {
   return out;
 }
 
+// CUP.
+char* PutCursorTo(char* out, int column, int line) {
+  out = Put(out, ControlSequenceIntroducer);
+  out = std::to_chars(out, out + 10, line).ptr;
+  *out++ = ';';
+  out = std::to_chars(out, out + 10, column).ptr;
+  *out++ = 'H';
+  return out;
+}
+
 char* PutOp(char* out, const ScreenOutput& output, const ScreenOp& op, const ColourMap& colours) {
   switch (op.kind) {
     case ScreenOpKind::Colours:
@@ -39,6 +49,8 @@ char* PutOp(char* out, const ScreenOutput& output, const ScreenOp& op, const Col
       return PutBackOverWrap(out, op.column);
     case ScreenOpKind::Clear:
       return Put(out, ClearEscape);
+    case ScreenOpKind::CursorTo:
+      return PutCursorTo(out, op.column, op.line);
   }
   return out;
 }

@@ -22,6 +22,7 @@ void PaintScreenOutput(const ScreenOutput& output, const ColourMap& colours,
       case ScreenOpKind::CarriageReturn:
       case ScreenOpKind::BackSpace:
       case ScreenOpKind::BackOverWrap:
+      case ScreenOpKind::CursorTo:
         break;
     }
   }
