@@ -30,12 +30,14 @@ Console MakeConsole(const ConsoleSetup& setup, ConsoleIo io) {
 
 void FlushOutput(Console& console) {
   ScreenOutput& output = console.output;
-  const bool redraw = console.io.screenTakenAgain && console.io.screenTakenAgain();
+  // Cells are kept for a screen whose edge draws it again, never for a stream of lines.
+  const bool keepsCells = console.cells.width > 0;
+  const bool redraw = keepsCells && console.io.screenTakenAgain();
   if (!redraw && output.opCount == 0 && output.textLength == 0) return;
   output.column = console.column;
   output.line = console.line;
   // What is new goes out as it is, then the whole screen, which it is part of, over it.
-  if (console.io.screenTakenAgain) {
+  if (keepsCells) {
     KeepScreenOutput(console.cells, output);
     if (redraw) console.sentAttribute = AppendRedraw(console.cells, output);
   }
