@@ -128,7 +128,9 @@ bool WaitUntil(const std::function<bool()>& done) {
 // One tmux server and one pane running bash, torn down at the end of the test.
 class TmuxPane : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartShell("bash --norc --noprofile -i"); }
+
+  void StartShell(const std::string& command) {
     if (TmuxMissing()) {
       const char* require = std::getenv("ZSOLVE_REQUIRE_TMUX");
       if (require != nullptr && std::string(require) == "1") FAIL() << "tmux is required";
@@ -140,7 +142,7 @@ class TmuxPane : public ::testing::Test {
     fs::create_directories(dir_);
     std::ofstream(dir_ / "tmux.conf") << "set -g status off\nset -g default-terminal screen\n";
     const std::string shell =
-        "env -u TMUX LANG=C.UTF-8 LC_ALL= PS1='sh> ' HISTFILE=/dev/null bash --norc --noprofile -i";
+        "env -u TMUX LANG=C.UTF-8 LC_ALL= PS1='sh> ' HISTFILE=/dev/null " + command;
     ASSERT_TRUE(Tmux({"-f", (dir_ / "tmux.conf").string(), "new-session", "-d", "-x", "80", "-y",
                       "25", "-s", "edge", shell}));
     ASSERT_TRUE(WaitUntil([&] { return Screen().find("sh>") != std::string::npos; }));
@@ -231,10 +233,17 @@ class TmuxPane : public ::testing::Test {
     return stty.output;
   }
 
-  bool IsStopped() {
+  // The driver's state as /proc tells it: R, S, T (stopped), Z (ended, not yet waited for);
+  // nothing once the shell has waited for it.
+  char State() {
     const std::string stat = ReadFile("/proc/" + std::to_string(pid_) + "/stat");
     const std::size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+    return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '\0';
+  }
+  bool IsStopped() { return State() == 'T'; }
+  bool IsGone() {
+    const char state = State();
+    return state == '\0' || state == 'Z';
   }
 
   std::string socket_;
@@ -358,6 +367,68 @@ TEST_F(TmuxPane, RawModeIsBackAfterFg) {
   ASSERT_TRUE(WaitFor("codes 27")) << Screen();
   Type("echo $? > status; stty -g > after");
   ExpectEndedWith(0);
+}
+
+// A job started in the background stops as it takes the terminal. bash's kill sends the signal
+// and then SIGCONT: the job ends by that signal, which bash reports, and the shell's terminal is
+// left as it was.
+TEST_F(TmuxPane, KillEndsABackgroundJob) {
+  for (const auto& [kill, report] : {std::pair{"kill", "Terminated"}, {"kill -HUP", "Hangup"}}) {
+    Type("clear; stty -g > before; " + Driver() + " pid &");
+    ASSERT_TRUE(WaitForFile("pid"));
+    pid_ = std::stoi(ReadFile(dir_ / "pid"));
+    ASSERT_TRUE(WaitUntil([&] { return IsStopped(); }));
+    Type(std::string(kill) + " %1");
+    EXPECT_TRUE(WaitUntil([&] { return IsGone(); })) << "state " << State() << "\n" << Screen();
+    Type("jobs; stty -g > after");
+    ASSERT_TRUE(WaitForFile("after"));
+    EXPECT_NE(Screen().find(report), std::string::npos) << Screen();
+    EXPECT_EQ(ReadFile(dir_ / "after"), ReadFile(dir_ / "before"));
+    for (const char* name : {"before", "pid", "after"}) fs::remove(dir_ / name);
+  }
+}
+
+// The pane under dash with job control, which reads its commands with no line editor: it takes
+// the terminal as a job leaves it, and says "turning off NDELAY mode" when a job has left its
+// input non-blocking.
+class DashPane : public TmuxPane {
+ protected:
+  void SetUp() override { StartShell("dash -i"); }
+};
+
+// Seven ending signals at once, at a foreground job, in rising order (the first is then handled
+// first), spaced by 0 to 45 us from run to run: each run ends by the first, with the settings
+// as before and the input blocking.
+TEST_F(DashPane, BurstOfEndingSignalsLeavesTheTerminalAsItWas) {
+  constexpr int burst[] = {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM};
+  for (int run = 0; run < 10; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    Type("clear; stty -g > before; " + Driver() + " pid; echo $? > status; stty -g > after");
+    WaitForDriver();
+    if (HasFatalFailure()) return;
+    for (const int signal : burst) {
+      kill(pid_, signal);
+      const auto until = steady_clock::now() + std::chrono::microseconds(5 * run);
+      while (steady_clock::now() < until) {
+      }
+    }
+    ExpectEndedWith(128 + SIGHUP);
+    if (HasFailure()) return;  // a terminal left raw takes no more commands
+    ASSERT_EQ(Screen().find("NDELAY"), std::string::npos) << Screen();
+  }
+}
+
+// Under dash, kill sends the signal alone: a stopped job is ended by kill and then kill -CONT.
+TEST_F(DashPane, KillAndContinueEndABackgroundJob) {
+  Type("stty -g > before; " + Driver() + " pid &");
+  ASSERT_TRUE(WaitForFile("pid"));
+  pid_ = std::stoi(ReadFile(dir_ / "pid"));
+  ASSERT_TRUE(WaitUntil([&] { return IsStopped(); }));
+  Type("kill %1; kill -CONT %1");
+  EXPECT_TRUE(WaitUntil([&] { return IsGone(); })) << "state " << State() << "\n" << Screen();
+  Type("stty -g > after");
+  ASSERT_TRUE(WaitForFile("after"));
+  EXPECT_EQ(ReadFile(dir_ / "after"), ReadFile(dir_ / "before"));
 }
 
 // A key that sends a UTF-8 sequence is one key in a UTF-8 locale, and a key per byte in the C
