@@ -35,6 +35,7 @@ void KeepClear(ScreenCells& screen, TextAttribute attribute) {
 }
 
 // An operation at the end of the output: of those a redraw takes, all but Text are escapes.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): column, then line, as ScreenOp has them
 ScreenOp& AppendOp(ScreenOutput& output, ScreenOpKind kind, int column, int line) {
   if (output.opCount == output.ops.size()) {
     output.ops.resize(std::max<std::size_t>(2 * output.ops.size(), 64));

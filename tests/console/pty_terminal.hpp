@@ -206,6 +206,7 @@ class PtyTerminal : public ::testing::Test {
 
   // The session leader's life: it reports the job's stops, continues and end, and writes over
   // the screen when the job stops, as a shell's job report does.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the job, then where it is reported
   [[noreturn]] static void Lead(pid_t job, int terminal, int events) {
     const auto report = [events](Event::Kind kind, int value) {
       const Event event{kind, value};

@@ -19,12 +19,11 @@ void SetDefault(int signal) {
   sigaction(signal, &usual, nullptr);
 }
 
-// SIG_BLOCK or SIG_UNBLOCK.
-void Mask(int how, int signal) {
+sigset_t Only(int signal) {
   sigset_t one;
   sigemptyset(&one);
   sigaddset(&one, signal);
-  sigprocmask(how, &one, nullptr);
+  return one;
 }
 
 // The signal is raised while blocked and then unblocked alone: it ends the process there,
@@ -33,7 +32,8 @@ void EndOnSignal(int signal) {
   GiveTerminalBackOnce(ResetWrite::NowOrNever);
   SetDefault(signal);
   static_cast<void>(raise(signal));
-  Mask(SIG_UNBLOCK, signal);
+  const sigset_t one = Only(signal);
+  sigprocmask(SIG_UNBLOCK, &one, nullptr);
 }
 
 void Install(int signal, void (*handler)(int)) {
@@ -57,8 +57,9 @@ void StopOnSignal(int signal) {
   GiveTerminalBackForNow();
   SetDefault(signal);
   static_cast<void>(raise(signal));
-  Mask(SIG_UNBLOCK, signal);  // stops here until SIGCONT
-  Mask(SIG_BLOCK, signal);
+  const sigset_t one = Only(signal);
+  sigprocmask(SIG_UNBLOCK, &one, nullptr);  // stops here until SIGCONT
+  sigprocmask(SIG_BLOCK, &one, nullptr);
   Install(signal, StopOnSignal);
   TakeTerminalAgain();
   errno = savedErrno;
