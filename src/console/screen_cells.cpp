@@ -108,25 +108,10 @@ const ScreenCell& KeptCellAt(const ScreenCells& screen, int column, int line) {
 
 void KeepScreenOutput(ScreenCells& screen, const ScreenOutput& output) {
   if (screen.width == 0) return;
-  for (const ScreenOp& op : OpsOf(output)) {
-    switch (op.kind) {
-      case ScreenOpKind::Text:
-        KeepText(screen, op, TextOf(output, op));
-        break;
-      case ScreenOpKind::LineFeed:
-        if (op.scrolls) KeepScroll(screen, op.attribute);
-        break;
-      case ScreenOpKind::Clear:
-        KeepClear(screen, op.attribute);
-        break;
-      case ScreenOpKind::Colours:  // each text says its attribute
-      case ScreenOpKind::CarriageReturn:
-      case ScreenOpKind::BackSpace:
-      case ScreenOpKind::BackOverWrap:
-      case ScreenOpKind::CursorTo:
-        break;
-    }
-  }
+  ForEachCellChange(
+      output, [&](const ScreenOp& op, std::string_view text) { KeepText(screen, op, text); },
+      [&](const ScreenOp& op) { KeepScroll(screen, op.attribute); },
+      [&](const ScreenOp& op) { KeepClear(screen, op.attribute); });
   screen.column = output.column;
   screen.line = output.line;
 }

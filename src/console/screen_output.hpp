@@ -67,6 +67,33 @@ inline std::string_view TextOf(const ScreenOutput& output, const ScreenOp& op) {
   return std::string_view(output.text).substr(op.start, op.length);
 }
 
+// The operations that change cells, in order, each handed to its own callable: a Text with its
+// characters, a scroll (the LineFeed that brings in a blank line) and a clear. The others only
+// move the cursor or put colours in force.
+template <typename OnText, typename OnScroll, typename OnClear>
+void ForEachCellChange(const ScreenOutput& output, OnText onText, OnScroll onScroll,
+                       OnClear onClear) {
+  for (const ScreenOp& op : OpsOf(output)) {
+    switch (op.kind) {
+      case ScreenOpKind::Text:
+        onText(op, TextOf(output, op));
+        break;
+      case ScreenOpKind::LineFeed:
+        if (op.scrolls) onScroll(op);
+        break;
+      case ScreenOpKind::Clear:
+        onClear(op);
+        break;
+      case ScreenOpKind::Colours:  // each text says its attribute
+      case ScreenOpKind::CarriageReturn:
+      case ScreenOpKind::BackSpace:
+      case ScreenOpKind::BackOverWrap:
+      case ScreenOpKind::CursorTo:
+        break;
+    }
+  }
+}
+
 // The bytes a terminal is sent for the operations (terminal_escapes.hpp lists the escapes), the
 // colours drawn as the map says. PutTerminalBytes writes them at out, which has room for
 // MaxTerminalBytes, and returns the end of what it wrote.
