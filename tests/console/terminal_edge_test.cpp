@@ -495,6 +495,65 @@ TEST(PlainEdge, EmptyInputEndsAtOnce) {
   EXPECT_EQ(finished.output, "driver ready\n> ");
 }
 
+// The pid of the one child of a process, 0 while it has none.
+pid_t ChildOf(pid_t parent) {
+  const std::string id = std::to_string(parent);
+  const std::string children = ReadFile("/proc/" + id + "/task/" + id + "/children");
+  return children.empty() ? 0 : std::stoi(children);
+}
+
+// The process has a handler for SIGTERM (SigCgt in /proc).
+bool CatchesSigterm(pid_t pid) {
+  const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
+  const std::size_t at = status.find("SigCgt:");
+  if (at == std::string::npos) return false;
+  const unsigned long long caught = std::stoull(status.substr(at + 7), nullptr, 16);
+  return ((caught >> (SIGTERM - 1)) & 1) != 0;
+}
+
+// The first process of a PID namespace, as a container starts zsolve, is not handed a signal
+// that it has no handler for: the handler's own ending by the signal cannot happen there, and
+// the run ends with the status a shell gives that signal instead of going on. Skipped where
+// PID namespaces cannot be made (unprivileged).
+TEST(PlainEdge, EndsOnASignalAsTheFirstProcessOfItsNamespace) {
+  Finished tried;
+  if (!RunWithInput({"unshare", "--pid", "--fork", "true"}, "", tried) ||
+      !WIFEXITED(tried.status) || WEXITSTATUS(tried.status) != 0) {
+    GTEST_SKIP() << "no PID namespace can be made here";
+  }
+  int in[2];
+  ASSERT_EQ(pipe(in), 0);
+  const pid_t unshare = fork();
+  ASSERT_GE(unshare, 0);
+  if (unshare == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(in[0], 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    close(in[0]), close(in[1]), close(null);
+    execlp("unshare", "unshare", "--pid", "--fork", CONSOLE_DRIVER, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  pid_t driver = 0;
+  EXPECT_TRUE(WaitUntil([&] {
+    driver = ChildOf(unshare);
+    return driver != 0 && CatchesSigterm(driver);
+  }));
+  if (driver != 0) kill(driver, SIGTERM);
+  int status = 0;
+  const bool ended = WaitUntil([&] { return waitpid(unshare, &status, WNOHANG) == unshare; });
+  close(in[1]);
+  if (!ended) {
+    kill(unshare, SIGKILL);
+    if (driver != 0) kill(driver, SIGKILL);
+    waitpid(unshare, &status, 0);
+  }
+  ASSERT_TRUE(ended) << "still running after SIGTERM";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+}
+
 // An input that cannot be read or an output that cannot be written is no end of the input: the
 // run ends at once with status 1 and one line on standard error saying why.
 TEST(PlainEdge, InputOrOutputThatFailsEndsTheRunWithStatusOne) {

@@ -4,6 +4,7 @@
 // order: the terminal is always given back whole, and the process ends by the signal handled
 // first.
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -27,13 +28,16 @@ sigset_t Only(int signal) {
 }
 
 // The signal is raised while blocked and then unblocked alone: it ends the process there,
-// before any other pending signal is handed over. A handler has no one to tell of a failure.
+// before any other pending signal is handed over. The first process of a PID namespace (a
+// container's) is not handed a signal it has no handler for: there it ends with the status a
+// shell gives an end by that signal. A handler has no one to tell of a failure.
 void EndOnSignal(int signal) {
   GiveTerminalBackOnce(ResetWrite::NowOrNever);
   SetDefault(signal);
   static_cast<void>(raise(signal));
   const sigset_t one = Only(signal);
   sigprocmask(SIG_UNBLOCK, &one, nullptr);
+  _exit(128 + signal);
 }
 
 void Install(int signal, void (*handler)(int)) {
