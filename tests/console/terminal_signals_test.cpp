@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "pty_terminal.hpp"
@@ -197,9 +198,16 @@ bool SameSettings(const termios& a, const termios& b) {
          std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
 }
 
+// The names of the signals these tests send, as kill -l gives them.
 std::string SignalName(int signal) {
-  const char* name = sigabbrev_np(signal);
-  return name != nullptr ? name : std::to_string(signal);
+  constexpr std::pair<int, const char*> names[] = {
+      {SIGHUP, "HUP"},   {SIGINT, "INT"},   {SIGQUIT, "QUIT"}, {SIGUSR1, "USR1"},
+      {SIGUSR2, "USR2"}, {SIGALRM, "ALRM"}, {SIGTERM, "TERM"}, {SIGSTOP, "STOP"},
+      {SIGTSTP, "TSTP"}, {SIGTTIN, "TTIN"}, {SIGTTOU, "TTOU"}, {SIGCONT, "CONT"}};
+  for (const auto& [number, name] : names) {
+    if (number == signal) return name;
+  }
+  return std::to_string(signal);
 }
 
 // The driver as a job under a shell, on the Linux console's terminal type, which is asked
