@@ -14,13 +14,17 @@ Console MakeConsole(const ConsoleSetup& setup, ConsoleIo io) {
   if (console.setup.width < 1) console.setup.width = 80;
   if (console.setup.height < 1) console.setup.height = 25;
   console.io = std::move(io);
-  console.output.cells = console.io.paint && !setup.plainOutput;
+  // Cells are kept for a console of cells, and for a screen whose edge draws it again.
+  console.output.cells = (console.io.paint || console.io.screenTakenAgain) && !setup.plainOutput;
   console.decoder.mode = KeyDecoderMode{setup.utf8Input, setup.plainInput, setup.terminalFamily};
   console.attribute = setup.startAttribute ? KnownAttribute(*setup.startAttribute) : OwnColours;
   console.colours = setup.palette ? PaletteColourMap(*setup.palette, console.attribute.bits)
                                   : TerminalColourMap(setup.terminalColours);
   // The terminal shows its start-up colours already: nothing to send for them.
   console.sentAttribute = console.attribute;
+  if (console.io.screenTakenAgain && !setup.plainOutput) {
+    console.cells = MakeScreenCells(console.setup.width, console.setup.height, console.attribute);
+  }
   return console;
 }
 
@@ -37,9 +41,17 @@ std::int64_t SteadyClockMs() {
 
 void FlushOutput(Console& console) {
   ScreenOutput& output = console.output;
-  if (output.opCount == 0 && output.textLength == 0) return;
+  // Cells are kept for a screen whose edge draws it again, never for a stream of lines.
+  const bool keepsCells = console.cells.width > 0;
+  const bool redraw = keepsCells && console.io.screenTakenAgain();
+  if (!redraw && output.opCount == 0 && output.textLength == 0) return;
   output.column = console.column;
   output.line = console.line;
+  // What is new goes out as it is, then the whole screen, which it is part of, over it.
+  if (keepsCells) {
+    KeepScreenOutput(console.cells, output);
+    if (redraw) console.sentAttribute = AppendRedraw(console.cells, output);
+  }
   if (console.io.paint) {
     console.io.paint(output, console.colours);
   } else if (output.escapes == 0) {

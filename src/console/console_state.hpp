@@ -11,6 +11,7 @@
 #include "console/colours/text_attribute.hpp"
 #include "console/edge_contract.hpp"
 #include "console/input/key_decoder.hpp"
+#include "console/output/screen_cells.hpp"
 #include "console/output/screen_output.hpp"
 
 namespace zsolve {
@@ -26,6 +27,7 @@ struct Console {
   int column = 1;  // of the next character, counting from 1
   int line = 1;
   ScreenOutput output;              // handed to the edge at the next flush
+  ScreenCells cells;                // what is on the screen, when the edge draws it again
   std::string bytes;                // room for the output as a terminal's bytes
   std::vector<std::uint8_t> codes;  // decoded from the input and not yet returned
   std::size_t nextCode = 0;         // index in codes of the next one to return
@@ -34,7 +36,8 @@ struct Console {
 
 Console MakeConsole(const ConsoleSetup& setup, ConsoleIo io);
 
-// Hands over whatever is buffered, in one call of io.paint or, without it, of io.write.
+// Hands over whatever is buffered, in one call of io.paint or, without it, of io.write; after
+// a stop and continue, the whole screen drawn again with it.
 void FlushOutput(Console& console);
 // The terminal's colours were reset from outside (a stop and continue): they are sent again
 // before anything more is drawn.

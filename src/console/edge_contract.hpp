@@ -44,8 +44,10 @@ std::int64_t SteadyClockMs();
 // The platform edge's input and output.
 struct ConsoleIo {
   // Waits at most timeoutMs (negative: without limit) and reads up to capacity bytes.
-  // Returns the number read, 0 when the time ran out, -1 when the input has ended. An input
-  // that fails for good does not return: the edge gives the console back and ends the process.
+  // Returns the number read, 0 when the time ran out, -1 when the input has ended. Without a
+  // limit it may return 0 as well, when the screen is to be drawn again (screenTakenAgain)
+  // before the next key. An input that fails for good does not return: the edge gives the
+  // console back and ends the process.
   std::function<int(unsigned char* buffer, int capacity, int timeoutMs)> read;
   // Writes all the bytes; called once per flush of the output buffer. An output that fails for
   // good does not return: the edge gives the console back and ends the process.
@@ -53,9 +55,6 @@ struct ConsoleIo {
   // Called, after everything written has been flushed, when the input has ended.
   // It must not return: the edge ends the process.
   std::function<void()> endOfInput;
-  // Asked after each read, when set: true once after the terminal's colours were reset from
-  // outside (a stop and continue), so that they are sent again before anything more is drawn.
-  std::function<bool()> coloursReset;
   // For a console of cells: when set, each flush hands over the screen operations here instead
   // of their bytes to write. (Plain output, a stream of lines, has its text and no operations.)
   std::function<void(const ScreenOutput& output, const ColourMap& colours)> paint;
@@ -64,6 +63,11 @@ struct ConsoleIo {
   // made already: no terminal bytes are decoded. An input that fails for good does not return.
   // (Defaulted, so that the edges that read bytes can leave it out.)
   std::function<void(std::vector<std::uint8_t>& codes)> readCodes = {};
+  // For a screen that others can draw over while zsolve is stopped (a terminal under a shell):
+  // when set, the core keeps the screen's cells, and asks at each flush; true once after the
+  // terminal was given back and taken again (a stop and continue), and the whole screen is
+  // then drawn again as it was, colours and cursor too. Never set for plain output.
+  std::function<bool()> screenTakenAgain = {};
   // Milliseconds of a monotonic clock; a test gives its own.
   std::function<std::int64_t()> clock = SteadyClockMs;
 };

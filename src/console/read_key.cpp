@@ -37,7 +37,6 @@ void FeedDecoder(Console& console, std::optional<std::int64_t> until) {
   }
   unsigned char buffer[ReadCapacity];
   const int count = console.io.read(buffer, ReadCapacity, timeoutMs);
-  if (console.io.coloursReset && console.io.coloursReset()) ForgetSentAttribute(console);
   if (count > 0) {
     const std::int64_t now = console.setup.plainInput ? 0 : console.io.clock();
     DecodeBytes(decoder, buffer, static_cast<std::size_t>(count), now, console.codes);

@@ -128,7 +128,9 @@ bool WaitUntil(const std::function<bool()>& done) {
 // One tmux server and one pane running bash, torn down at the end of the test.
 class TmuxPane : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartShell("bash --norc --noprofile -i"); }
+
+  void StartShell(const std::string& command) {
     if (TmuxMissing()) {
       const char* require = std::getenv("ZSOLVE_REQUIRE_TMUX");
       if (require != nullptr && std::string(require) == "1") FAIL() << "tmux is required";
@@ -140,7 +142,7 @@ class TmuxPane : public ::testing::Test {
     fs::create_directories(dir_);
     std::ofstream(dir_ / "tmux.conf") << "set -g status off\nset -g default-terminal screen\n";
     const std::string shell =
-        "env -u TMUX LANG=C.UTF-8 LC_ALL= PS1='sh> ' HISTFILE=/dev/null bash --norc --noprofile -i";
+        "env -u TMUX LANG=C.UTF-8 LC_ALL= PS1='sh> ' HISTFILE=/dev/null " + command;
     ASSERT_TRUE(Tmux({"-f", (dir_ / "tmux.conf").string(), "new-session", "-d", "-x", "80", "-y",
                       "25", "-s", "edge", shell}));
     ASSERT_TRUE(WaitUntil([&] { return Screen().find("sh>") != std::string::npos; }));
@@ -231,10 +233,17 @@ class TmuxPane : public ::testing::Test {
     return stty.output;
   }
 
-  bool IsStopped() {
+  // The driver's state as /proc tells it: R, S, T (stopped), Z (ended, not yet waited for);
+  // nothing once the shell has waited for it.
+  char State() {
     const std::string stat = ReadFile("/proc/" + std::to_string(pid_) + "/stat");
     const std::size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+    return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '\0';
+  }
+  bool IsStopped() { return State() == 'T'; }
+  bool IsGone() {
+    const char state = State();
+    return state == '\0' || state == 'Z';
   }
 
   std::string socket_;
@@ -360,6 +369,68 @@ TEST_F(TmuxPane, RawModeIsBackAfterFg) {
   ExpectEndedWith(0);
 }
 
+// A job started in the background stops as it takes the terminal. bash's kill sends the signal
+// and then SIGCONT: the job ends by that signal, which bash reports, and the shell's terminal is
+// left as it was.
+TEST_F(TmuxPane, KillEndsABackgroundJob) {
+  for (const auto& [kill, report] : {std::pair{"kill", "Terminated"}, {"kill -HUP", "Hangup"}}) {
+    Type("clear; stty -g > before; " + Driver() + " pid &");
+    ASSERT_TRUE(WaitForFile("pid"));
+    pid_ = std::stoi(ReadFile(dir_ / "pid"));
+    ASSERT_TRUE(WaitUntil([&] { return IsStopped(); }));
+    Type(std::string(kill) + " %1");
+    EXPECT_TRUE(WaitUntil([&] { return IsGone(); })) << "state " << State() << "\n" << Screen();
+    Type("jobs; stty -g > after");
+    ASSERT_TRUE(WaitForFile("after"));
+    EXPECT_NE(Screen().find(report), std::string::npos) << Screen();
+    EXPECT_EQ(ReadFile(dir_ / "after"), ReadFile(dir_ / "before"));
+    for (const char* name : {"before", "pid", "after"}) fs::remove(dir_ / name);
+  }
+}
+
+// The pane under dash with job control, which reads its commands with no line editor: it takes
+// the terminal as a job leaves it, and says "turning off NDELAY mode" when a job has left its
+// input non-blocking.
+class DashPane : public TmuxPane {
+ protected:
+  void SetUp() override { StartShell("dash -i"); }
+};
+
+// Seven ending signals at once, at a foreground job, in rising order (the first is then handled
+// first), spaced by 0 to 45 us from run to run: each run ends by the first, with the settings
+// as before and the input blocking.
+TEST_F(DashPane, BurstOfEndingSignalsLeavesTheTerminalAsItWas) {
+  constexpr int burst[] = {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM};
+  for (int run = 0; run < 10; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    Type("clear; stty -g > before; " + Driver() + " pid; echo $? > status; stty -g > after");
+    WaitForDriver();
+    if (HasFatalFailure()) return;
+    for (const int signal : burst) {
+      kill(pid_, signal);
+      const auto until = steady_clock::now() + std::chrono::microseconds(5 * run);
+      while (steady_clock::now() < until) {
+      }
+    }
+    ExpectEndedWith(128 + SIGHUP);
+    if (HasFailure()) return;  // a terminal left raw takes no more commands
+    ASSERT_EQ(Screen().find("NDELAY"), std::string::npos) << Screen();
+  }
+}
+
+// Under dash, kill sends the signal alone: a stopped job is ended by kill and then kill -CONT.
+TEST_F(DashPane, KillAndContinueEndABackgroundJob) {
+  Type("stty -g > before; " + Driver() + " pid &");
+  ASSERT_TRUE(WaitForFile("pid"));
+  pid_ = std::stoi(ReadFile(dir_ / "pid"));
+  ASSERT_TRUE(WaitUntil([&] { return IsStopped(); }));
+  Type("kill %1; kill -CONT %1");
+  EXPECT_TRUE(WaitUntil([&] { return IsGone(); })) << "state " << State() << "\n" << Screen();
+  Type("stty -g > after");
+  ASSERT_TRUE(WaitForFile("after"));
+  EXPECT_EQ(ReadFile(dir_ / "after"), ReadFile(dir_ / "before"));
+}
+
 // A key that sends a UTF-8 sequence is one key in a UTF-8 locale, and a key per byte in the C
 // locale.
 TEST_F(TmuxPane, LocaleDecidesWhetherUtf8IsOneKey) {
@@ -422,6 +493,65 @@ TEST(PlainEdge, EmptyInputEndsAtOnce) {
   ASSERT_TRUE(WIFEXITED(finished.status));
   EXPECT_EQ(WEXITSTATUS(finished.status), 0);
   EXPECT_EQ(finished.output, "driver ready\n> ");
+}
+
+// The pid of the one child of a process, 0 while it has none.
+pid_t ChildOf(pid_t parent) {
+  const std::string id = std::to_string(parent);
+  const std::string children = ReadFile("/proc/" + id + "/task/" + id + "/children");
+  return children.empty() ? 0 : std::stoi(children);
+}
+
+// The process has a handler for SIGTERM (SigCgt in /proc).
+bool CatchesSigterm(pid_t pid) {
+  const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
+  const std::size_t at = status.find("SigCgt:");
+  if (at == std::string::npos) return false;
+  const unsigned long long caught = std::stoull(status.substr(at + 7), nullptr, 16);
+  return ((caught >> (SIGTERM - 1)) & 1) != 0;
+}
+
+// The first process of a PID namespace, as a container starts zsolve, is not handed a signal
+// that it has no handler for: the handler's own ending by the signal cannot happen there, and
+// the run ends with the status a shell gives that signal instead of going on. Skipped where
+// PID namespaces cannot be made (unprivileged).
+TEST(PlainEdge, EndsOnASignalAsTheFirstProcessOfItsNamespace) {
+  Finished tried;
+  if (!RunWithInput({"unshare", "--pid", "--fork", "true"}, "", tried) ||
+      !WIFEXITED(tried.status) || WEXITSTATUS(tried.status) != 0) {
+    GTEST_SKIP() << "no PID namespace can be made here";
+  }
+  int in[2];
+  ASSERT_EQ(pipe(in), 0);
+  const pid_t unshare = fork();
+  ASSERT_GE(unshare, 0);
+  if (unshare == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(in[0], 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    close(in[0]), close(in[1]), close(null);
+    execlp("unshare", "unshare", "--pid", "--fork", CONSOLE_DRIVER, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  pid_t driver = 0;
+  EXPECT_TRUE(WaitUntil([&] {
+    driver = ChildOf(unshare);
+    return driver != 0 && CatchesSigterm(driver);
+  }));
+  if (driver != 0) kill(driver, SIGTERM);
+  int status = 0;
+  const bool ended = WaitUntil([&] { return waitpid(unshare, &status, WNOHANG) == unshare; });
+  close(in[1]);
+  if (!ended) {
+    kill(unshare, SIGKILL);
+    if (driver != 0) kill(driver, SIGKILL);
+    waitpid(unshare, &status, 0);
+  }
+  ASSERT_TRUE(ended) << "still running after SIGTERM";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
 }
 
 // An input that cannot be read or an output that cannot be written is no end of the input: the

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/console.hpp"
 #include "console/colours/contrast.hpp"
+#include "console/console.hpp"
 #include "console_palettes.hpp"
 
 namespace zsolve {

@@ -4,8 +4,8 @@
 # Each target is configured with cmake/cross-linux.cmake into build-cross/<triplet>, built, and
 # tested with ctest, which starts every test program (and zsolve, through the tests) in qemu.
 # Left out under emulation: the tests that drive a terminal in tmux (terminal_test and the tmux
-# part of terminal_edge_test), the edge's pipe checks, the background query's pseudo-terminal
-# checks and the signal checks, which start their helper program directly, and
+# and dash parts of terminal_edge_test), the edge's pipe checks, the background query's
+# pseudo-terminal checks and the signal checks, which start their helper program directly, and
 # install_and_package, which runs the installed program and packages for the build machine.
 # Usage: tests/cross/run.sh [triplet...]   (default: all six targets below)
 # Needs (Debian): g++-<triplet> for each target, qemu-user-static, googletest. ZSOLVE_JOBS sets
@@ -17,7 +17,7 @@ jobs=${ZSOLVE_JOBS:-4}
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(aarch64-linux-gnu arm-linux-gnueabihf i686-linux-gnu
   s390x-linux-gnu powerpc64le-linux-gnu riscv64-linux-gnu)
-left_out='^(TerminalTest|Endings/TerminalIsGivenBack|TmuxPane|PlainEdge|ScriptedTerminalSide|Replies/AnsweredColours|Storms/TimedWait|FullBuffer/EndingSignal)\.|^install_and_package$'
+left_out='^(TerminalTest|Endings/TerminalIsGivenBack|TmuxPane|DashPane|PlainEdge|ScriptedTerminalSide|Replies/AnsweredColours|Storms/TimedWait|FullBuffer/EndingSignal|Bursts/EndingBurst|Killed/BackgroundJob|Stops/StopFromOutside|Stops/Redraw)\.|^install_and_package$'
 
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.0f", b - a }'; }

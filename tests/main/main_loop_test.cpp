@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "console/colours/text_attribute.hpp"
 #include "console/console_state.hpp"
 #include "console/scripted_terminal.hpp"
-#include "console/colours/text_attribute.hpp"
 #include "main/screen_texts.hpp"
 
 namespace zsolve {

@@ -22,6 +22,7 @@ enum class ScreenOpKind : std::uint8_t {
   BackSpace,       // the cursor back one column
   BackOverWrap,    // the cursor from column 1 to the last column, column, of the line above
   Clear,           // every cell blank in attribute, the cursor home
+  CursorTo,        // the cursor to (column, line), when the whole screen is drawn again
 };
 
 struct ScreenOp {
@@ -54,8 +55,8 @@ struct ScreenOutput {
   // kept from one flush to the next, so that text is copied in without more ado.
   std::string text;
   std::size_t textLength = 0;
-  // The number of ops that a terminal is sent an escape sequence for: Colours, BackOverWrap
-  // and Clear. Without them, the text is the terminal's bytes as it stands.
+  // The number of ops that a terminal is sent an escape sequence for: Colours, BackOverWrap,
+  // Clear and CursorTo. Without them, the text is the terminal's bytes as it stands.
   std::size_t escapes = 0;
   // Where the cursor stands after the last op, counting from 1: the visible cursor goes there.
   int column = 1;
@@ -70,6 +71,33 @@ inline std::string_view TextOf(const ScreenOutput& output, const ScreenOp& op) {
   return std::string_view(output.text).substr(op.start, op.length);
 }
 
+// The operations that change cells, in order, each handed to its own callable: a Text with its
+// characters, a scroll (the LineFeed that brings in a blank line) and a clear. The others only
+// move the cursor or put colours in force.
+template <typename OnText, typename OnScroll, typename OnClear>
+void ForEachCellChange(const ScreenOutput& output, OnText onText, OnScroll onScroll,
+                       OnClear onClear) {
+  for (const ScreenOp& op : OpsOf(output)) {
+    switch (op.kind) {
+      case ScreenOpKind::Text:
+        onText(op, TextOf(output, op));
+        break;
+      case ScreenOpKind::LineFeed:
+        if (op.scrolls) onScroll(op);
+        break;
+      case ScreenOpKind::Clear:
+        onClear(op);
+        break;
+      case ScreenOpKind::Colours:  // each text says its attribute
+      case ScreenOpKind::CarriageReturn:
+      case ScreenOpKind::BackSpace:
+      case ScreenOpKind::BackOverWrap:
+      case ScreenOpKind::CursorTo:
+        break;
+    }
+  }
+}
+
 // The bytes a terminal is sent for the operations (terminal_escapes.hpp lists the escapes), the
 // colours drawn as the map says. PutTerminalBytes writes them at out, which has room for
 // MaxTerminalBytes, and returns the end of what it wrote.
@@ -77,7 +105,8 @@ std::size_t MaxTerminalBytes(const ScreenOutput& output);
 char* PutTerminalBytes(char* out, const ScreenOutput& output, const ColourMap& colours);
 
 // No operation but Text gives more bytes than this: an SGR is at most 11 bytes with 16 colours
-// and 37 with two 24-bit ones; a CUU and CUF to column 9999 are 10 bytes.
+// and 37 with two 24-bit ones; a CUU and CUF to column 9999 are 10 bytes, a CUP to line and
+// column 9999 is 12.
 inline constexpr std::size_t MaxOpBytes = 64;
 
 }  // namespace zsolve

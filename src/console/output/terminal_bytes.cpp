@@ -25,6 +25,16 @@ char* PutBackOverWrap(char* out, int lastColumn) {
   return out;
 }
 
+// CUP.
+char* PutCursorTo(char* out, int column, int line) {
+  out = Put(out, ControlSequenceIntroducer);
+  out = std::to_chars(out, out + 10, line).ptr;
+  *out++ = ';';
+  out = std::to_chars(out, out + 10, column).ptr;
+  *out++ = 'H';
+  return out;
+}
+
 char* PutEscape(char* out, const ScreenOp& op, const ColourMap& colours) {
   switch (op.kind) {
     case ScreenOpKind::Colours:
@@ -34,6 +44,8 @@ char* PutEscape(char* out, const ScreenOp& op, const ColourMap& colours) {
       return PutBackOverWrap(out, op.column);
     case ScreenOpKind::Clear:
       return Put(out, ClearEscape);
+    case ScreenOpKind::CursorTo:
+      return PutCursorTo(out, op.column, op.line);
     case ScreenOpKind::Text:
     case ScreenOpKind::CarriageReturn:
     case ScreenOpKind::LineFeed:
@@ -45,7 +57,7 @@ char* PutEscape(char* out, const ScreenOp& op, const ColourMap& colours) {
 
 bool IsEscape(ScreenOpKind kind) {
   return kind == ScreenOpKind::Colours || kind == ScreenOpKind::BackOverWrap ||
-         kind == ScreenOpKind::Clear;
+         kind == ScreenOpKind::Clear || kind == ScreenOpKind::CursorTo;
 }
 
 }  // namespace

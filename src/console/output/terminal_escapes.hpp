@@ -1,11 +1,12 @@
 // Every escape sequence zsolve sends a terminal, in one list; besides them it sends only
-// printable ASCII, CR, LF and BS. The core's screen operations become the first four
+// printable ASCII, CR, LF and BS. The core's screen operations become the first five
 // (terminal_bytes.cpp); the edges send the reset and the query.
 //   ESC [ 0 ; ... m    SGR, the colours of an attribute (GraphicRendition: 16 colours, xterm's 256
 //                      or 24-bit ones, as the terminal's colours call for)
 //   ESC [ H ESC [ 2 J  CUP home, then ED of the whole screen: the area cleared
 //   ESC [ A            CUU, then
 //   ESC [ n C          CUF: back over a wrap, to the last column of the line above
+//   ESC [ l ; c H      CUP: the cursor to line l, column c, as the screen is drawn again
 //   ESC [ 0 m          when the terminal is given back: its own colours, nothing visible
 //   ESC ] 11 ; ? ESC \ ESC [ c
 //                      at start: the background colour (OSC 11), then the device attributes

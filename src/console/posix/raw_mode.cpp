@@ -14,7 +14,9 @@ namespace zsolve::posix_edge {
 
 namespace {
 
-volatile sig_atomic_t continued = 0;  // stopped and continued since the last read
+// Set when the terminal is taken again after a stop, each until its reader asks.
+volatile sig_atomic_t screenLost = 0;    // the core draws the whole screen again
+volatile sig_atomic_t readCutShort = 0;  // a read without a time limit returns, so that it does
 
 // Async-signal-safe: the bytes go only as far as the terminal takes them at once: all of them
 // while it reads, none once its buffer is full (a buffer a few bytes short of full takes part).
@@ -29,35 +31,73 @@ void WriteNowOrNever(int fd, const char* bytes, std::size_t size) {
   fcntl(fd, F_SETFL, flags);
 }
 
+// Another process group has the terminal: zsolve is a job in the background, and the settings
+// and colours are the foreground's (a shell's line editor, say). Changing them would spoil
+// theirs, and stop zsolve with SIGTTOU. A descriptor that is not the controlling terminal has
+// no such owner. Async-signal-safe.
+bool HeldByAnotherGroup(int fd) {
+  const pid_t owner = tcgetpgrp(fd);
+  return owner > 0 && owner != getpgrp();
+}
+
+void ResetColours(ResetWrite write) {
+  if (!edge.sendsEscapes || HeldByAnotherGroup(STDOUT_FILENO)) return;
+  const std::string_view reset = ResetColoursEscape;
+  if (write == ResetWrite::Waiting) {
+    WriteAll(STDOUT_FILENO, reset.data(), reset.size());
+  } else {
+    WriteNowOrNever(STDOUT_FILENO, reset.data(), reset.size());
+  }
+}
+
+// TCSANOW: the settings are back at once, without waiting for the output to drain.
+void RestoreSettings() {
+  if (edge.rawTaken && !HeldByAnotherGroup(STDIN_FILENO)) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &edge.found);
+  }
+}
+
 }  // namespace
 
 TerminalEdge edge;
 volatile sig_atomic_t givenBack = 0;
 
-// Async-signal-safe with NowOrNever: write, fcntl and tcsetattr only. An output that cannot
-// take the reset any more has nothing left to show. TCSANOW: the settings are back at once,
-// without waiting for the output to drain.
-void GiveTerminalBack(ResetWrite write) {
-  const std::string_view reset = ResetColoursEscape;
-  if (edge.sendsEscapes && write == ResetWrite::Waiting) {
-    WriteAll(STDOUT_FILENO, reset.data(), reset.size());
-  } else if (edge.sendsEscapes) {
-    WriteNowOrNever(STDOUT_FILENO, reset.data(), reset.size());
-  }
-  if (edge.rawTaken) tcsetattr(STDIN_FILENO, TCSANOW, &edge.found);
-}
-
-// Raw mode again after the terminal was given back for a stop. Its colours were reset then:
-// the core is told to send them again before it draws.
-void TakeTerminalAgain() {
-  if (!givenBack && edge.rawTaken) tcsetattr(STDIN_FILENO, TCSANOW, &edge.raw);
-  continued = 1;
-}
-
+// The reset that waits is written with the signals free, so that a signal still ends a run
+// whose terminal has stopped reading (its handler then gives the terminal back itself). The
+// rest is done with every signal blocked, as in a handler: whichever signal comes, it finds
+// the terminal either not yet given back or given back whole.
 void GiveTerminalBackOnce(ResetWrite write) {
   if (givenBack) return;
-  givenBack = 1;
-  GiveTerminalBack(write);
+  if (write == ResetWrite::Waiting) ResetColours(write);
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  if (!givenBack) {
+    givenBack = 1;
+    if (write == ResetWrite::NowOrNever) ResetColours(write);
+    RestoreSettings();
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+// From a handler, with every signal blocked: write, fcntl, tcgetpgrp and tcsetattr only.
+void GiveTerminalBackForNow() {
+  if (givenBack) return;
+  ResetColours(ResetWrite::NowOrNever);
+  RestoreSettings();
+}
+
+// Raw mode again after a stop, when zsolve's group has the terminal; in the background it is
+// taken when zsolve next reads or draws, which stops it until it is brought to the foreground.
+// Its colours were reset, and the screen may have been drawn over: the core draws it again.
+void TakeTerminalAgain() {
+  if (givenBack) return;
+  if (edge.rawTaken && !HeldByAnotherGroup(STDIN_FILENO)) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &edge.raw);
+  }
+  screenLost = 1;
+  readCutShort = 1;
 }
 
 // Keys arrive at once and unechoed; Ctrl+c and Ctrl+z are keys (3 and 26). Ctrl+\ stays the
@@ -83,9 +123,17 @@ termios RawSettings(termios settings, bool plainOutput) {
   return settings;
 }
 
-bool ColoursReset() {
-  if (!continued) return false;
-  continued = 0;
+// Asked outside the handlers: a stop and continue between the test and the clearing asks for
+// what follows anyway.
+bool ScreenTakenAgain() {
+  if (!screenLost) return false;
+  screenLost = 0;
+  return true;
+}
+
+bool ReadCutShort() {
+  if (!readCutShort) return false;
+  readCutShort = 0;
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/console_state.hpp"
 #include "console/edge.hpp"
@@ -142,11 +143,15 @@ std::string_view Environment(const char* name) {
 }
 
 // 0 when the time ran out, -1 at the end of the input. Without a time limit it is the read
-// alone: one system call per key. An input that cannot be read ends the run.
+// alone: one system call per key; it returns 0 once after the terminal was taken again (a stop
+// interrupts the read), so that the screen is drawn again before the next key. A timed wait
+// (for the rest of a sequence) goes on: the screen can wait that long. An input that cannot be
+// read ends the run.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the order ConsoleIo::read is called with
 int ReadBytesWithin(unsigned char* buffer, int capacity, int timeoutMs) {
   const Deadline deadline = DeadlineIn(timeoutMs);
   for (;;) {
+    if (!deadline && ReadCutShort()) return 0;
     if (deadline && !ReadyBefore(STDIN_FILENO, Wanted::Reading, deadline)) return 0;
     const ssize_t n = read(STDIN_FILENO, buffer, static_cast<std::size_t>(capacity));
     if (n > 0) return static_cast<int>(n);
@@ -171,12 +176,19 @@ Console& OpenConsole() {
     edge.rawTaken = true;
   }
   InstallSignalHandlers();
-  // TCSANOW: keys typed before the start are the first keys read, as at a shell's prompt.
-  if (edge.rawTaken) tcsetattr(STDIN_FILENO, TCSANOW, &edge.raw);
+  // TCSANOW: keys typed before the start are the first keys read, as at a shell's prompt. From
+  // the background this stops zsolve (SIGTTOU) until it is in the foreground; then it is
+  // taken.
+  while (edge.rawTaken && tcsetattr(STDIN_FILENO, TCSANOW, &edge.raw) != 0 && errno == EINTR) {
+  }
+  // A screen is drawn again after a stop; a stream of lines has nothing to draw again.
+  ConsoleIo io{ReadBytesWithin, WriteOutput, EndOfInput, {}, {}};
+  if (edge.sendsEscapes) io.screenTakenAgain = ScreenTakenAgain;
   Console& console = TheConsole();
-  console =
-      MakeConsole(setup, ConsoleIo{ReadBytesWithin, WriteOutput, EndOfInput, ColoursReset, {}});
+  console = MakeConsole(setup, std::move(io));
   FindColours(console);
+  // Nothing was drawn before: a stop until now leaves nothing to draw again.
+  static_cast<void>(ScreenTakenAgain());
   return console;
 }
 

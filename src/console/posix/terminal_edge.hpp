@@ -29,13 +29,19 @@ extern volatile sig_atomic_t givenBack;  // the terminal is back for good: once 
 
 // Raw mode (raw_mode.cpp). The colour reset is waited for at the usual ends; a signal handler
 // writes it only if the terminal takes it now, since one that has stopped reading would keep
-// the process from ever ending.
+// the process from ever ending. Nothing is given back or taken while another process group
+// has the terminal.
 enum class ResetWrite { Waiting, NowOrNever };
 termios RawSettings(termios settings, bool plainOutput);
-void GiveTerminalBack(ResetWrite write);
-void TakeTerminalAgain();
+// For good, at the end of the run; at once, whichever signals come meanwhile.
 void GiveTerminalBackOnce(ResetWrite write);
-bool ColoursReset();
+// For a stop, and again after it; from the signal handlers.
+void GiveTerminalBackForNow();
+void TakeTerminalAgain();
+// True once after the terminal was taken again: ConsoleIo::screenTakenAgain, and for a read
+// without a time limit, which then returns so that the screen is drawn again without a key.
+bool ScreenTakenAgain();
+bool ReadCutShort();
 
 // The signals (signals.cpp).
 void InstallSignalHandlers();

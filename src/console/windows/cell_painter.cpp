@@ -5,26 +5,18 @@ namespace zsolve {
 
 void PaintScreenOutput(const ScreenOutput& output, const ColourMap& colours,
                        std::vector<PaintOp>& ops) {
-  for (const ScreenOp& op : OpsOf(output)) {
-    const std::uint8_t attribute = CellAttribute(op.attribute, colours);
-    switch (op.kind) {
-      case ScreenOpKind::Text:
-        ops.push_back(
-            PaintOp{PaintKind::Text, op.column - 1, op.line - 1, TextOf(output, op), attribute});
-        break;
-      case ScreenOpKind::LineFeed:
-        if (op.scrolls) ops.push_back(PaintOp{PaintKind::ScrollUp, 0, 0, {}, attribute});
-        break;
-      case ScreenOpKind::Clear:
-        ops.push_back(PaintOp{PaintKind::ClearArea, 0, 0, {}, attribute});
-        break;
-      case ScreenOpKind::Colours:  // each text says its attribute
-      case ScreenOpKind::CarriageReturn:
-      case ScreenOpKind::BackSpace:
-      case ScreenOpKind::BackOverWrap:
-        break;
-    }
-  }
+  const auto cell = [&](const ScreenOp& op) { return CellAttribute(op.attribute, colours); };
+  ForEachCellChange(
+      output,
+      [&](const ScreenOp& op, std::string_view text) {
+        ops.push_back(PaintOp{PaintKind::Text, op.column - 1, op.line - 1, text, cell(op)});
+      },
+      [&](const ScreenOp& op) {
+        ops.push_back(PaintOp{PaintKind::ScrollUp, 0, 0, {}, cell(op)});
+      },
+      [&](const ScreenOp& op) {
+        ops.push_back(PaintOp{PaintKind::ClearArea, 0, 0, {}, cell(op)});
+      });
 }
 
 CellPosition CursorCell(const ScreenOutput& output) {
