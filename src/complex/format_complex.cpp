@@ -89,11 +89,13 @@ char* Assemble(char* out, const ComplexValue& z) {
   }
   if (reShown) out = WriteComponent(out, re);
   if (imShown) {
-    // The sign is written here and the digits come from the magnitude, so it is never doubled.
-    // Signs come in no order a branch could learn: "-" when negative, "+" between two parts.
-    const bool negative = IsNegative(im);
-    *out = negative ? '-' : '+';
-    out += int{negative || reShown};
+    // The sign is written here and the digits come from the magnitude, so it is never doubled:
+    // "-" when negative, "+" between two parts.
+    if (IsNegative(im)) {
+      *out++ = '-';
+    } else if (reShown) {
+      *out++ = '+';
+    }
     if (!IsUnit(im)) out = WriteComponent(out, Magnitude(im));
     *out++ = 'i';
   }
@@ -109,8 +111,8 @@ char* WriteComplex(char* out, Complex z) {
 char* WriteComplex(char* out, const WideComplex& z) {
   const Wide wideRe = NormalizedAndClamped(z.re);
   const Wide wideIm = NormalizedAndClamped(z.im);
-  // Each part made a double once, rather than at each of Assemble's tests: 6,103 instructions
-  // per equation against 6,294 (bench/instructions.sh).
+  // Each part made a double once, rather than at each of Assemble's tests (docs/performance.md
+  // has what it saves).
   if (!IsHuge(wideRe) && !IsHuge(wideIm)) {
     return Assemble(out, Complex{NearDouble(wideRe), NearDouble(wideIm)});
   }

@@ -139,8 +139,8 @@ bool DigitsByScaling(double, Digits&) {
 
 }  // namespace
 
-// The scaling pays: without it an equation costs 6,918 instructions instead of 6,108
-// (bench/instructions.sh), and it settles the trailing zeros that to_chars leaves unknown.
+// The scaling pays (docs/performance.md has the figures), and it settles the trailing zeros that
+// to_chars leaves unknown.
 Digits DigitsOfDouble(double magnitude) {
   Digits s;
   if (!DigitsByScaling(magnitude, s)) DigitsByToChars(magnitude, s);

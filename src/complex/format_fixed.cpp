@@ -20,11 +20,10 @@ char* WriteZeros(char* out, int count) {
   return out + count;
 }
 
-// The "-" of a negative value. Signs come in no order a branch could learn, so the character is
-// always stored and only counted when it belongs.
+// The "-" of a negative value.
 char* WriteSign(char* out, bool negative) {
-  *out = '-';
-  return out + int{negative};
+  if (negative) *out++ = '-';
+  return out;
 }
 
 // A dropped 4 followed by 9s up to a second-last digit of 8 or 9 is taken as a 9: the 17-digit

@@ -13,11 +13,8 @@ namespace {
 
 // Enough for a burst of keys pasted or typed ahead; a key is never split by a full buffer,
 // since the decoder holds a partial sequence until the next read. Piped input is read in
-// pages: what one read brings is answered before the output is flushed, so the peak grows
-// with the size. A million piped equations, waiting in the pipe (10 MB in, 423 MB out), by
-// read size: 256 bytes 1,148 KiB peak (VmHWM), system time 0.052 s; 1 KiB 1,220 KiB; 4 KiB
-// 1,452 KiB, 0.039 s, wall time 0.89 times that of 256 (median of 11 pairs); 16 KiB 2,056
-// KiB, 64 KiB 4,452 KiB, over the budget of 1.5 MiB.
+// pages: what one read brings is answered before the output is flushed, so the peak memory
+// grows with the size (docs/performance.md, "Piped input", has the figures).
 constexpr int ReadCapacity = 4096;
 
 bool HasCode(const Console& console) {

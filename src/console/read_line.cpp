@@ -17,12 +17,6 @@ struct LineEditor {
   std::size_t position = 0;  // characters of the text before the cursor
 };
 
-// ReadKey, without the call while decoded codes wait: a typed or pasted line comes in one read.
-std::uint8_t NextKey(Console& console) {
-  if (console.nextCode < console.codes.size()) return console.codes[console.nextCode++];
-  return ReadKey(console);
-}
-
 // Typing overwrites; at the last place the key is ignored and echoes nothing.
 void Type(Console& console, LineEditor& editor, std::uint8_t code) {
   if (editor.position >= MaxEntryLength) return;
@@ -100,10 +94,10 @@ std::string ReadLine(Console& console) {
   std::string text;
   LineEditor editor{text};
   for (;;) {
-    const std::uint8_t key = NextKey(console);
+    const std::uint8_t key = ReadKey(console);
     switch (key) {
       case ExtendedPrefix:
-        EditWithExtendedKey(console, editor, NextKey(console));
+        EditWithExtendedKey(console, editor, ReadKey(console));
         break;
       case EnterCode:
       case LineFeedCode:  // a line feed ends the line as Enter does: scripts and tmux's keypad

@@ -23,7 +23,7 @@ bool WantsCells(const Console& console) {
   return console.output.cells;
 }
 
-[[gnu::noinline]] void GrowOps(ScreenOutput& output) {
+void GrowOps(ScreenOutput& output) {
   output.ops.resize(std::max<std::size_t>(2 * output.ops.size(), 64));
 }
 
@@ -50,7 +50,7 @@ void PushEscape(Console& console, ScreenOpKind kind) {
   ++console.output.escapes;
 }
 
-[[gnu::noinline]] void GrowText(ScreenOutput& output, std::size_t count) {
+void GrowText(ScreenOutput& output, std::size_t count) {
   output.text.resize(std::max(2 * output.text.size(), output.textLength + count));
 }
 
@@ -64,8 +64,7 @@ std::uint32_t TakeText(ScreenOutput& output, std::size_t count) {
 
 // A cursor move that a terminal is sent as the one byte it stands for. In plain mode the byte
 // is all there is of it.
-[[gnu::always_inline]] inline void PushControl(Console& console, ScreenOpKind kind, char byte,
-                                               bool scrolls = false) {
+void PushControl(Console& console, ScreenOpKind kind, char byte, bool scrolls = false) {
   const std::uint32_t start = TakeText(console.output, 1);
   console.output.text[start] = byte;
   if (!WantsCells(console)) return;
@@ -73,7 +72,7 @@ std::uint32_t TakeText(ScreenOutput& output, std::size_t count) {
 }
 
 // Colours go out only with something they apply to, and only when they changed.
-[[gnu::always_inline]] inline void SendAttribute(Console& console) {
+void SendAttribute(Console& console) {
   if (IsPlain(console)) return;
   if (console.sentAttribute == console.attribute) return;
   PushEscape(console, ScreenOpKind::Colours);
@@ -83,8 +82,7 @@ std::uint32_t TakeText(ScreenOutput& output, std::size_t count) {
 // Cells at the cursor, which then moves past them; the last Text operation grows when they
 // continue it, as a typed character continues its prompt. On a screen only: plain output has
 // its cells appended by DrawCells.
-[[gnu::always_inline]] inline void AppendText(Console& console, const char* cells,
-                                              std::size_t count) {
+void AppendText(Console& console, const char* cells, std::size_t count) {
   ScreenOutput& output = console.output;
   const std::uint32_t start = TakeText(output, count);
   std::memcpy(output.text.data() + start, cells, count);
@@ -108,7 +106,7 @@ std::uint32_t TakeText(ScreenOutput& output, std::size_t count) {
 }
 
 // A run longer than the room left on its line: cut where each line ends.
-[[gnu::noinline]] void DrawWrapping(Console& console, const char* cells, std::size_t count) {
+void DrawWrapping(Console& console, const char* cells, std::size_t count) {
   for (;;) {
     const int columnsLeft = console.setup.width - console.column + 1;
     const auto room = static_cast<std::size_t>(columnsLeft);
@@ -126,7 +124,7 @@ std::uint32_t TakeText(ScreenOutput& output, std::size_t count) {
 }
 
 // On a terminal: a run that stops short of the last column is one append, a longer one wraps.
-[[gnu::noinline]] void DrawCellsOnScreen(Console& console, const char* cells, std::size_t count) {
+void DrawCellsOnScreen(Console& console, const char* cells, std::size_t count) {
   SendAttribute(console);
   const int columnsLeft = console.setup.width - console.column + 1;
   if (count < static_cast<std::size_t>(columnsLeft)) {
@@ -138,8 +136,7 @@ std::uint32_t TakeText(ScreenOutput& output, std::size_t count) {
 
 // Printable ASCII only. Plain output, a stream of lines, has no colours and nothing wraps: its
 // cells are appended here, and the screen's bookkeeping stays out of the way of that path.
-[[gnu::always_inline]] inline void DrawCells(Console& console, const char* cells,
-                                             std::size_t count) {
+void DrawCells(Console& console, const char* cells, std::size_t count) {
   if (!IsPlain(console)) {
     DrawCellsOnScreen(console, cells, count);
     return;
@@ -171,7 +168,7 @@ void DrawControl(Console& console, std::uint8_t byte) {
 
 // A text with something not printable in it: run after run, each followed by the byte that
 // ended it.
-[[gnu::noinline]] void DrawMixedText(Console& console, const char* p, std::size_t count) {
+void DrawMixedText(Console& console, const char* p, std::size_t count) {
   while (count > 0) {
     const std::size_t run = PrintableLength(p, count);
     if (run > 0) DrawCells(console, p, run);
@@ -253,7 +250,7 @@ void MoveLeft(Console& console) {
 
 namespace {
 
-[[gnu::noinline]] void EndLineOnScreen(Console& console) {
+void EndLineOnScreen(Console& console) {
   CarriageReturn(console);
   LineFeed(console);
 }

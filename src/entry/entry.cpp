@@ -10,14 +10,9 @@ namespace zsolve {
 
 namespace {
 
-// Two blanks, the name and " ? ", drawn as one text; the names are two letters, copied as
-// such, since a copy of unknown length would be a call.
+// Two blanks, the name and " ? ", drawn as one text: the names are the coefficients' two
+// letters.
 void WritePrompt(Console& console, std::string_view name) {
-  if (name.size() != 2) {
-    WriteText(console, "  ", name);
-    WriteText(console, " ? ");
-    return;
-  }
   const char prompt[] = {' ', ' ', name[0], name[1], ' ', '?', ' '};
   WriteText(console, std::string_view(prompt, sizeof prompt));
 }

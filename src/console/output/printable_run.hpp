@@ -1,6 +1,7 @@
 // How many bytes at the start of a text are printable ASCII: the one scan every drawn text
 // gets. Sixteen bytes are compared at once where the processor has SSE2, eight or four at a
-// time in a word elsewhere.
+// time in a word elsewhere: a byte at a time, an equation costs over half as much again, past
+// the alarm of bench/instructions.sh (docs/performance.md). Tested against the plain loop.
 #pragma once
 
 #include <bit>
@@ -18,7 +19,7 @@ constexpr bool IsPrintable(std::uint8_t byte) {
   return byte >= 32 && byte < 127;
 }
 
-namespace drawable_run {
+namespace printable_run {
 
 // Bit 7 set in each byte of a word that lies outside 32-126, and no other bit.
 template <typename Word>
@@ -116,14 +117,14 @@ inline bool AllPrintableFrom16(const char* p, std::size_t count) {
   return flags == 0;
 }
 
-}  // namespace drawable_run
+}  // namespace printable_run
 
 // Whether every byte of the text is printable: the question asked of every text drawn, and
 // nearly always answered yes. Two words overlapping where they meet cover a short text.
 inline bool IsAllPrintable(const char* p, std::size_t count) {
-  using drawable_run::NotPrintable;
-  using drawable_run::WordAt;
-  if (count >= 16) return drawable_run::AllPrintableFrom16(p, count);
+  using printable_run::NotPrintable;
+  using printable_run::WordAt;
+  if (count >= 16) return printable_run::AllPrintableFrom16(p, count);
   if (count >= 8) {
     return (NotPrintable(WordAt<std::uint64_t>(p)) |
             NotPrintable(WordAt<std::uint64_t>(p + count - 8))) == 0;
@@ -141,10 +142,10 @@ inline bool IsAllPrintable(const char* p, std::size_t count) {
 // How many bytes at p are printable, up to the first that is not.
 inline std::size_t PrintableLength(const char* p, std::size_t count) {
 #if defined(__SSE2__)
-  if (count >= 16) return drawable_run::PrintableLengthBy16(p, count);
+  if (count >= 16) return printable_run::PrintableLengthBy16(p, count);
 #endif
-  if (count >= 8) return drawable_run::PrintableLengthBy<std::uint64_t>(p, count);
-  if (count >= 4) return drawable_run::PrintableLengthBy<std::uint32_t>(p, count);
+  if (count >= 8) return printable_run::PrintableLengthBy<std::uint64_t>(p, count);
+  if (count >= 4) return printable_run::PrintableLengthBy<std::uint32_t>(p, count);
   std::size_t i = 0;
   while (i < count && IsPrintable(static_cast<std::uint8_t>(p[i]))) ++i;
   return i;
