@@ -70,14 +70,18 @@
   }
 
   // --- What a screen reader hears of the typing. In screen-reader mode xterm.js lets each key
-  // type into its hidden textarea, where two keys in quick succession would be read as one
-  // word ("12" as twelve); it is emptied before each key, so it holds one key at most. Not
-  // during an input method's composition, which reads the textarea when it ends.
+  // type into its hidden textarea, and what gathers there is read as words: keys in quick
+  // succession together ("12" as twelve), and all of it again when Enter empties it. So it is
+  // emptied as soon as a key has typed into it, and before each key. Not during an input
+  // method's composition, which reads the textarea when it ends.
   function typedTextNeverAWord(textarea) {
     textarea.addEventListener('keydown', (event) => {
       if (event.isComposing || event.keyCode === 229 || event.key === 'Dead') return;
       textarea.value = '';
     }, {capture: true});
+    textarea.addEventListener('input', (event) => {
+      if (event.inputType === 'insertText' && !event.isComposing) textarea.value = '';
+    });
   }
 
   // The room in the window for the screen itself, in CSS pixels.

@@ -1066,17 +1066,20 @@ test('Ctrl with a key zsolve has no use for goes to the browser; the ones an ent
 
 test('typing fast: the textarea a screen reader reads holds one key at most, and every key arrives', { timeout: TestLimitMs }, async () => {
   const page = await openPage();
+  // What the textarea holds as each key comes (before the page sees it) and once it has typed.
   await page.evaluate(() => {
     const textarea = window.zsolveTerminal.textarea;
     window.longestTyped = 0;
-    textarea.addEventListener('input', () => {
-      window.longestTyped = Math.max(window.longestTyped, textarea.value.length);
-    });
+    const measure = () => { window.longestTyped = Math.max(window.longestTyped, textarea.value.length); };
+    window.addEventListener('keydown', measure, { capture: true });
+    textarea.addEventListener('input', measure, { capture: true });
   });
   // No wait between the keys: as fast as the driver sends them.
   await page.keyboard.type('12345+6i');
   await idle(page);
   assert.equal((await readScreen(page)).rows[FirstEntryRow], '  m1 ? 12345+6i');
-  assert.equal(await page.evaluate(() => window.longestTyped), 1);
+  assert.ok(await page.evaluate(() => window.longestTyped) <= 1);
+  // Nothing is left for Enter to empty, which a screen reader would read again.
+  assert.equal(await page.evaluate(() => window.zsolveTerminal.textarea.value), '');
   await closePage(page);
 });
