@@ -66,7 +66,8 @@
     };
     quietAll();
     // xterm.js writes a row's text anew whenever it changes, and makes rows when the screen is.
-    new MutationObserver(quietAll).observe(list, {childList: true, characterData: true, subtree: true});
+    new MutationObserver(quietAll)
+      .observe(list, {childList: true, characterData: true, subtree: true});
   }
 
   // --- What a screen reader hears of the typing. In screen-reader mode xterm.js lets each key
@@ -319,7 +320,8 @@
       if (whole !== undefined) {
         let number = whole;
         if (fraction !== undefined) number += ` point ${digitsApart(fraction)}`;
-        if (exponent !== undefined) number += ` times 10 to the power ${sign === '-' ? 'minus ' : ''}${exponent}`;
+        const power = sign === '-' ? `minus ${exponent}` : exponent;
+        if (exponent !== undefined) number += ` times 10 to the power ${power}`;
         words.push(number);
       } else if (token === 'inf') {
         words.push('infinity');

@@ -1033,10 +1033,10 @@ test('browse mode: no row takes the focus, a blank row is hidden from the tree, 
 
 test('Ctrl with a key zsolve has no use for goes to the browser; the ones an entry uses stay the terminal\'s', { timeout: TestLimitMs }, async () => {
   const page = await openPage();
-  // Whether the page kept each key from the browser, seen after the terminal's own listener,
-  // in its phase, as the terminal stops the propagation of a key it takes; the test then keeps the key from the
-  // browser itself, so that no dialog opens and nothing reloads. Ctrl+Q is left out: Firefox
-  // quits.
+  // Whether the page kept each key from the browser, seen after the terminal's own listener and
+  // in its phase, as the terminal stops the propagation of a key it takes. The test then keeps
+  // the key from the browser itself, so that no dialog opens and nothing reloads. Ctrl+Q is left
+  // out: Firefox quits.
   await page.evaluate(() => {
     window.keptFromBrowser = [];
     window.zsolveTerminal.textarea.addEventListener('keydown', (event) => {

@@ -5,6 +5,7 @@
 # what speech-dispatcher was given to say from its log. Everything runs in a session bus and a
 # home of its own. The page must be built (web/test/run.sh builds it, and installs the driver).
 #   web/test/screen_reader.sh [page]    (default build-web/web/index.html)
+# ZSOLVE_SPEECH_SHOW=1 prints every message spoken.
 # Needs: orca at-spi2-core speech-dispatcher speech-dispatcher-espeak-ng espeak-ng xvfb xdotool
 #        dbus-daemon chromium, and the driver in build-web/web/test-driver (web/test/run.sh).
 set -euo pipefail

@@ -81,7 +81,8 @@ test('Orca reads the page: the introduction, each prompt once, a refusal and the
   assert.ok(!spoken().slice(loaded, introduction).some((text) => text.includes('m1')));
 
   // The keys go to the page: a click below the terminal gives it the keyboard.
-  xdotool('windowfocus', '--sync', xdotool('search', '--onlyvisible', '--class', 'chromium').split('\n').pop());
+  const chromiumWindow = xdotool('search', '--onlyvisible', '--class', 'chromium').split('\n').pop();
+  xdotool('windowfocus', '--sync', chromiumWindow);
   xdotool('mousemove', '500', '700', 'click', '1');
   await page.waitForFunction(() => document.activeElement === window.zsolveTerminal.textarea);
   const focused = spoken().length;
@@ -89,7 +90,8 @@ test('Orca reads the page: the introduction, each prompt once, a refusal and the
   // A refused entry typed fast, 5 ms a key: Orca echoes each key, and no two keys are ever
   // read together as a word.
   xdotool('type', '--delay', '5', '2 + i');
-  await page.waitForFunction(() => window.zsolveTerminal.buffer.active.getLine(7).translateToString(true) === '  m1 ? 2 + i');
+  await page.waitForFunction(() =>
+    window.zsolveTerminal.buffer.active.getLine(7).translateToString(true) === '  m1 ? 2 + i');
   xdotool('key', 'Return');
   await idle();
   const refused = await heard('Refused: 2 plus i. m1 ?', focused);
@@ -113,15 +115,20 @@ test('Orca reads the page: the introduction, each prompt once, a refusal and the
     await idle();
     at = await heard(words, at + 1);
   }
-  // Each told once, and nothing of zsolve's twice.
+  // Each told once.
   const told = spoken().slice(introduction);
-  for (const [, words] of steps) assert.equal(told.filter((text) => text === words).length, 1, words);
+  for (const words of [spoken()[introduction], 'Refused: 2 plus i. m1 ?', ...steps.map(([, text]) => text)]) {
+    assert.equal(told.filter((text) => text === words).length, 1, words);
+  }
 
-  // Ctrl+L is the browser's: Orca is in the address bar, and zsolve was sent nothing.
+  // Ctrl+L is the browser's: Orca is in the address bar, and zsolve did not take it, as the
+  // closing prompt, which any key of its own would have ended, is still there.
   const before = spoken().length;
   xdotool('key', 'ctrl+l');
   await heard(/Address and search bar/, before);
-  assert.equal(await page.evaluate(() => window.zsolveTerminal.buffer.active.getLine(18).translateToString(true).trimEnd()), ClosingPrompt);
+  const row = (y) => page.evaluate((at) =>
+    window.zsolveTerminal.buffer.active.getLine(at).translateToString(true).trimEnd(), y);
+  assert.equal(await row(18), ClosingPrompt);
   if (process.env.ZSOLVE_SPEECH_SHOW) console.log(JSON.stringify(spoken(), null, 1));
   console.log(`heard ${spoken().length} messages in ${((Date.now() - started) / 1000).toFixed(1)} s`);
 });
