@@ -50,6 +50,41 @@
   // --- The font follows the window: the largest size at which all 80 columns and 25 rows, and
   // what is below them, fit in it.
 
+  // --- The rows as a screen reader's browse mode reads them: each row with text, and nothing
+  // else. xterm.js makes every row focusable, which inside the terminal's mouse handling screen
+  // readers call "clickable", and it leaves a blank row as a list item read as "blank"; the rows
+  // keep their places (aria-posinset) whichever are hidden.
+  function quietRow(row) {
+    row.removeAttribute('tabindex');
+    if (row.textContent.trim() === '') row.setAttribute('aria-hidden', 'true');
+    else row.removeAttribute('aria-hidden');
+  }
+
+  function quietRows(list) {
+    const quietAll = () => {
+      for (const row of list.children) quietRow(row);
+    };
+    quietAll();
+    // xterm.js writes a row's text anew whenever it changes, and makes rows when the screen is.
+    new MutationObserver(quietAll)
+      .observe(list, {childList: true, characterData: true, subtree: true});
+  }
+
+  // --- What a screen reader hears of the typing. In screen-reader mode xterm.js lets each key
+  // type into its hidden textarea, and what gathers there is read as words: keys in quick
+  // succession together ("12" as twelve), and all of it again when Enter empties it. So it is
+  // emptied as soon as a key has typed into it, and before each key. Not during an input
+  // method's composition, which reads the textarea when it ends.
+  function typedTextNeverAWord(textarea) {
+    textarea.addEventListener('keydown', (event) => {
+      if (event.isComposing || event.keyCode === 229 || event.key === 'Dead') return;
+      textarea.value = '';
+    }, {capture: true});
+    textarea.addEventListener('input', (event) => {
+      if (event.inputType === 'insertText' && !event.isComposing) textarea.value = '';
+    });
+  }
+
   // The room in the window for the screen itself, in CSS pixels.
   function screenRoom() {
     const root = document.documentElement;
@@ -101,6 +136,8 @@
     region.removeAttribute('aria-live');
     region.setAttribute('aria-hidden', 'true');
   }
+  quietRows(terminalBox.querySelector('.xterm-accessibility-tree'));
+  typedTextNeverAWord(term.textarea);
   const screenElement = terminalBox.querySelector('.xterm-screen');
 
   function screenFits(room) {
@@ -255,6 +292,86 @@
 
   window.Module = {zsolvePage: {read, write, ended}};
 
+  // --- What is told, in words. Screen readers hand a live region's text to the speech engine
+  // with punctuation off, which drops "=", "+" and "-" and leaves "0.53" to the engine's guess;
+  // so the words for them are written out, and the digits after a point apart, as they are
+  // read aloud. Only what is told changes: the screen and what is copied keep the signs.
+
+  const SymbolWords = {
+    '!': 'exclamation mark', '"': 'quote', '#': 'hash', '$': 'dollar', '%': 'percent',
+    '&': 'ampersand', "'": 'apostrophe', '(': 'open bracket', ')': 'close bracket', '*': 'star',
+    '+': 'plus', ',': 'comma', '-': 'minus', '.': 'point', '/': 'slash', ':': 'colon',
+    ';': 'semicolon', '<': 'less than', '=': 'equals', '>': 'greater than', '?': 'question mark',
+    '@': 'at', '[': 'open square bracket', '\\': 'backslash', ']': 'close square bracket',
+    '^': 'caret', '_': 'underscore', '`': 'backtick', '{': 'open brace', '|': 'bar',
+    '}': 'close brace', '~': 'tilde',
+  };
+
+  // "5294118" after a point is read as the digits it is, not as five million and more.
+  function digitsApart(digits) {
+    return digits.split('').join(' ');
+  }
+
+  // A value as the program writes it: "-0.5+0.5i", "12", "-i", "1.2e+300", "inf".
+  function valueWords(text) {
+    const words = [];
+    for (const [token, whole, fraction, sign, exponent] of
+      text.matchAll(/(\d+)(?:\.(\d+))?(?:e([+-])(\d+))?|inf|nan|./g)) {
+      if (whole !== undefined) {
+        let number = whole;
+        if (fraction !== undefined) number += ` point ${digitsApart(fraction)}`;
+        const power = sign === '-' ? `minus ${exponent}` : exponent;
+        if (exponent !== undefined) number += ` times 10 to the power ${power}`;
+        words.push(number);
+      } else if (token === 'inf') {
+        words.push('infinity');
+      } else if (token === 'nan') {
+        words.push('not a number');
+      } else if (token.trim() !== '') {
+        words.push(SymbolWords[token] ?? token);
+      }
+    }
+    return words.join(' ');
+  }
+
+  // A verdict, or the result copied: what follows "z = " is a value.
+  function resultWords(text) {
+    const at = text.indexOf('z = ');
+    return at < 0 ? text : `${text.slice(0, at)}z equals ${valueWords(text.slice(at + 4))}`;
+  }
+
+  // What was typed, as typed: numbers whole, each letter and sign a word of its own, the digits
+  // after a point or a comma apart. Blanks part the words.
+  function entryWords(text) {
+    const words = [];
+    let previous = '';
+    let beforePrevious = '';
+    for (const [token] of text.matchAll(/\d+|\s+|./g)) {
+      if (/^\d/.test(token)) {
+        const afterPoint = (previous === '.' || previous === ',') && /^\d/.test(beforePrevious);
+        words.push(afterPoint ? digitsApart(token) : token);
+      } else if (token.trim() !== '') {
+        words.push(SymbolWords[token] ?? token);
+      }
+      beforePrevious = previous;
+      previous = token;
+    }
+    return words.length === 0 ? 'empty' : words.join(' ');
+  }
+
+  // Told once at load, before the first prompt: what the page is, and how an entry is typed.
+  const Introduction = 'zsolve: first degree complex equations in one variable. ' +
+    'It solves m1 times the quantity a1 z plus b1, equals m2 times the quantity a2 z plus b2, ' +
+    'for the complex variable z. Type each coefficient as a number, with i for its imaginary ' +
+    'part, such as 3, minus 2 point 5 i, or 1 plus 2 i, and press Enter.';
+  let introduced = false;
+
+  function withIntroduction(words) {
+    if (introduced) return words;
+    introduced = true;
+    return `${Introduction} ${words}`;
+  }
+
   // --- What the screen says, told once each: a prompt as it is asked, a refused entry, the
   // verdict. The rows themselves are in the terminal's accessibility tree.
 
@@ -309,9 +426,9 @@
       let words = `${name} ?`;
       if (lastPrompt === name) {
         const refused = entryAbove(name, row);
-        words = refused === null ? `Refused. ${words}` : `Refused: ${refused}. ${words}`;
+        words = refused === null ? `Refused. ${words}` : `Refused: ${entryWords(refused)}. ${words}`;
       } else if (row > 0 && rowText(row - 1).trimEnd() === EntryHeading) {
-        words = `${EntryHeading} ${words}`;
+        words = withIntroduction(`${EntryHeading} ${words}`);
       }
       lastPrompt = name;
       copyButton.hidden = true;
@@ -320,7 +437,7 @@
       const verdict = verdictAbove(row);
       lastPrompt = 'closing';
       offerResult(verdict);
-      announce(verdict === null ? ClosingPrompt : `${verdict}. ${ClosingPrompt}`);
+      announce(verdict === null ? ClosingPrompt : `${resultWords(verdict)}. ${ClosingPrompt}`);
     }
   }
 
@@ -352,15 +469,28 @@
   }
 
   function copyResult() {
-    copyText(result).then(() => announce(`Copied ${result}`), () => announce('Not copied'));
+    copyText(result).then(() => announce(`Copied ${resultWords(result)}`), () => announce('Not copied'));
   }
   copyButton.addEventListener('click', copyResult);
+
+  // Ctrl with these letters or digits would only type a control character, which any entry
+  // refuses: the browser has them (Ctrl+L the address bar, Ctrl+F find, Ctrl+R reload, ...).
+  // The ones an entry uses stay the terminal's: Ctrl+C, H (Backspace), I (Tab), J and M (Enter),
+  // S, Y, Z, and Ctrl+3 and Ctrl+8, which xterm.js sends as ESC and Backspace.
+  const BrowserCtrlKeys = new Set([...'ABDEFGKLOPQRUX4567'].map((key) => key.charCodeAt(0)));
+
+  // By keyCode, which is how xterm.js turns Ctrl with a key into a control character.
+  function isBrowserKey(event) {
+    return event.ctrlKey && !event.altKey && !event.shiftKey && !event.metaKey &&
+      BrowserCtrlKeys.has(event.keyCode);
+  }
 
   // A key event the terminal leaves to the browser (false) does what the browser does with it:
   // copy or paste, which reach xterm.js as clipboard events. Any other key is the terminal's.
   // Ctrl+Shift+C with nothing selected copies the result, for the keyboard, which cannot reach
   // the button: Tab is a key of the terminal.
   term.attachCustomKeyEventHandler((event) => {
+    if (isBrowserKey(event)) return false;
     if (event.type !== 'keydown' || event.altKey || !(event.ctrlKey || event.metaKey)) return true;
     const letter = event.key.toLowerCase();
     if (letter === 'c' && event.shiftKey && !term.hasSelection() && !copyButton.hidden) {

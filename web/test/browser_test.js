@@ -613,11 +613,13 @@ test('screen readers: the rows in the accessibility tree; each prompt, a refused
       .observe(region, { childList: true, characterData: true, subtree: true });
     return region.textContent;
   });
-  assert.equal(first, 'Please, enter the equation coefficients: m1 ?');
+  // After the introduction, which the tests of the words below check.
+  assert.ok(first.endsWith(' Please, enter the equation coefficients: m1 ?'), first);
   await enter(page, ['2 + i', '1', '1', '-1', '0']);
   const verdict = 'The equation has a unique solution: z = 1';
   assert.deepEqual(await page.evaluate(() => window.said), [
-    'Refused: 2 + i. m1 ?', 'a1 ?', 'b1 ?', 'm2 ?', `${verdict}. ${ClosingPrompt}`]);
+    'Refused: 2 plus i. m1 ?', 'a1 ?', 'b1 ?', 'm2 ?',
+    `The equation has a unique solution: z equals 1. ${ClosingPrompt}`]);
   // The live regions are the page's own and the status line: xterm.js's, which reads every
   // character drawn, is quiet.
   assert.deepEqual(await page.evaluate(() =>
@@ -625,8 +627,10 @@ test('screen readers: the rows in the accessibility tree; each prompt, a refused
   ['status', 'announce']);
   const screen = await readScreen(page);
   await accessibleRows(page, screen.rows);
-  // The browser's own accessibility tree holds them: 25 items, and the verdict among them.
-  assert.equal((await page.$$('::-p-aria([role="listitem"])')).length, 25);
+  // The browser's own accessibility tree holds them: an item for each row with text (the blank
+  // ones are hidden from it), and the verdict among them.
+  assert.equal((await page.$$('::-p-aria([role="listitem"])')).length,
+    screen.rows.filter((row) => row !== '').length);
   if (BrowserKind === 'chromium') {
     const tree = JSON.stringify(await page.accessibility.snapshot({ interestingOnly: false }));
     assert.ok(tree.includes(JSON.stringify(verdict)), 'the verdict in the accessibility tree');
@@ -891,4 +895,191 @@ test('30 sessions of random keys leave the screen that the same keys leave at a 
       await closePage(page);
     });
   }
+});
+
+// --- What a screen reader is told, and what its browse mode reads. A speech engine is handed a
+// live region's text with punctuation off, so the signs, the point and i are told in words.
+
+const Introduction = 'zsolve: first degree complex equations in one variable. ' +
+  'It solves m1 times the quantity a1 z plus b1, equals m2 times the quantity a2 z plus b2, ' +
+  'for the complex variable z. Type each coefficient as a number, with i for its imaginary ' +
+  'part, such as 3, minus 2 point 5 i, or 1 plus 2 i, and press Enter.';
+const FirstPrompt = 'Please, enter the equation coefficients: m1 ?';
+
+// Keeps in window.said every text the live region is given from now on.
+async function listen(page) {
+  await page.evaluate(() => {
+    const region = document.getElementById('announce');
+    window.said = [];
+    new MutationObserver(() => window.said.push(region.textContent.trimEnd()))
+      .observe(region, { childList: true, characterData: true, subtree: true });
+  });
+}
+
+async function lastSaid(page) {
+  return page.evaluate(() => window.said[window.said.length - 1]);
+}
+
+test('told in words: the sign of each part, the point, i, and the digits after the point one by one', { timeout: TestLimitMs }, async () => {
+  const tiny = `0.${'0'.repeat(199)}1`; // 1e-200
+  // [entries, z as the screen shows it, as it is told]
+  const cases = [
+    // (2 - i) / (4 + i) = (7 - 6i) / 17
+    [['1', '4+i', '-2+i', '0'], '0.4117647-0.3529412i',
+      '0 point 4 1 1 7 6 4 7 minus 0 point 3 5 2 9 4 1 2 i'],
+    [['1', '4-i', '-2-i', '0'], '0.4117647+0.3529412i',
+      '0 point 4 1 1 7 6 4 7 plus 0 point 3 5 2 9 4 1 2 i'],
+    [['1', '1', '12', '0'], '-12', 'minus 12'],
+    [['1', 'i', '-1', '0'], '-i', 'minus i'],
+    [['2', '1', '-0,5i', '0'], '0.5i', '0 point 5 i'],
+    // 10^100 / 10^-200, beyond the digits a fixed-point text is given: the exponent form.
+    [['1', tiny, `-1${'0'.repeat(100)}`, '0'], '1.0000000000000001e+300',
+      `1 point ${'0 '.repeat(15)}1 times 10 to the power 300`],
+  ];
+  const page = await openPage();
+  await listen(page);
+  for (const [entries, shown, told] of cases) {
+    await enter(page, entries);
+    const screen = await readScreen(page);
+    assert.equal(screen.rows[screen.cursor.row - 2], `The equation has a unique solution: z = ${shown}`);
+    assert.equal(await lastSaid(page), `The equation has a unique solution: z equals ${told}. ${ClosingPrompt}`);
+    // The button and what it copies keep the signs; only what is told has the words.
+    assert.equal(await page.$eval('#copy', (button) => button.getAttribute('aria-label')), `Copy the result: z = ${shown}`);
+    await page.click('#copy');
+    assert.equal(await clipboardText(page), `z = ${shown}`);
+    assert.equal(await lastSaid(page), `Copied z equals ${told}`);
+    await press(page, 'Enter');
+  }
+  // A verdict without z is told as it is shown.
+  await enter(page, ['2', '1', '3', '1', '2', '5']);
+  assert.equal(await lastSaid(page), `The equation has no solution. ${ClosingPrompt}`);
+  await closePage(page);
+});
+
+test('a refused entry told in words: each sign, letter and bracket a word, an empty entry as "empty"', { timeout: TestLimitMs }, async () => {
+  // [typed at m1, as it is told]
+  const cases = [
+    ['2 + i', '2 plus i'],
+    ['', 'empty'],
+    ['0', '0'],
+    ['-1.25.5', 'minus 1 point 2 5 point 5'],
+    ['1,5 i', '1 comma 5 i'],
+    ['3x', '3 x'],
+    ['(2)*i', 'open bracket 2 close bracket star i'],
+  ];
+  const page = await openPage();
+  await listen(page);
+  for (const [typed, told] of cases) {
+    await enter(page, [typed]);
+    assert.equal(await lastSaid(page), `Refused: ${told}. m1 ?`, JSON.stringify(typed));
+  }
+  await closePage(page);
+});
+
+test('the introduction: told once at load before the first prompt, not for the next equations; the page has its heading', { timeout: TestLimitMs }, async () => {
+  const page = await openPage();
+  const first = () => page.evaluate(() => document.getElementById('announce').textContent);
+  assert.equal(await first(), `${Introduction} ${FirstPrompt}`);
+  await listen(page);
+  // The next equation, and the next run after ESC, start with the prompt alone.
+  await enter(page, ['1', '1', '-1', '0']);
+  await press(page, 'x');
+  assert.equal(await lastSaid(page), FirstPrompt);
+  await enter(page, ['1', '1', '-1', '0']);
+  await press(page, 'Escape');
+  await press(page, 'Enter');
+  assert.equal(await lastSaid(page), FirstPrompt);
+  // A reload is a new visit: told again.
+  await page.reload();
+  await idle(page);
+  assert.equal(await first(), `${Introduction} ${FirstPrompt}`);
+  const headings = await page.$$('::-p-aria([role="heading"])');
+  assert.equal(headings.length, 1);
+  assert.deepEqual(await headings[0].evaluate((element) => [element.tagName, element.textContent]),
+    ['H1', 'zsolve: first degree complex equations in one variable']);
+  await closePage(page);
+});
+
+// Each row of the terminal's accessibility tree: its text, whether it can take the focus and
+// whether it is hidden from the tree.
+async function treeRows(page) {
+  return page.$$eval('#terminal [role="listitem"]', (items) => items.map((item) => ({
+    text: item.textContent.replace(/\u00a0/g, ' ').trimEnd(),
+    focusable: item.hasAttribute('tabindex'),
+    hidden: item.getAttribute('aria-hidden') === 'true',
+  })));
+}
+
+test('browse mode: no row takes the focus, a blank row is hidden from the tree, each row with text is an item', { timeout: TestLimitMs }, async () => {
+  const page = await openPage();
+  const check = async (what) => {
+    const screen = await readScreen(page);
+    await accessibleRows(page, screen.rows);
+    const rows = await treeRows(page);
+    assert.deepEqual(rows.map((row) => row.text), screen.rows, what);
+    assert.deepEqual(rows.filter((row) => row.focusable), [], `${what}: focusable rows`);
+    assert.deepEqual(rows.map((row) => row.hidden), screen.rows.map((text) => text === ''), `${what}: hidden rows`);
+    assert.equal((await page.$$('::-p-aria([role="listitem"])')).length,
+      screen.rows.filter((text) => text !== '').length, `${what}: the items in the tree`);
+  };
+  await check('at load');
+  await enter(page, ['1', '1', '-1', '0']);
+  await check('at the verdict');
+  // The rows below the prompt are cleared: hidden again.
+  await press(page, 'x');
+  await check('at the next equation');
+  await closePage(page);
+});
+
+test('Ctrl with a key zsolve has no use for goes to the browser; the ones an entry uses stay the terminal\'s', { timeout: TestLimitMs }, async () => {
+  const page = await openPage();
+  // Whether the page kept each key from the browser, seen after the terminal's own listener and
+  // in its phase, as the terminal stops the propagation of a key it takes. The test then keeps
+  // the key from the browser itself, so that no dialog opens and nothing reloads. Ctrl+Q is left
+  // out: Firefox quits.
+  await page.evaluate(() => {
+    window.keptFromBrowser = [];
+    window.zsolveTerminal.textarea.addEventListener('keydown', (event) => {
+      if (event.key === 'Control') return;
+      window.keptFromBrowser.push(event.defaultPrevented);
+      event.preventDefault();
+    }, { capture: true });
+  });
+  const browserKeys = [...'ABDEFGKLOPRUX'].map((letter) => `Key${letter}`).concat(['Digit4', 'Digit5', 'Digit6', 'Digit7']);
+  for (const key of browserKeys) await press(page, `Control+${key}`);
+  let screen = await readScreen(page);
+  assert.equal(screen.sent, '', 'nothing sent to zsolve');
+  assert.deepEqual(screen.rows, screenOf([...Heading, '  m1 ?']));
+  assert.deepEqual(await page.evaluate(() => window.keptFromBrowser), browserKeys.map(() => false));
+  // 1, 2, Ctrl+S (Backspace), 3, Ctrl+H (Backspace), Ctrl+3 (ESC), 4, Ctrl+8 (Backspace), 5,
+  // Ctrl+Z (ignored), Ctrl+Y (as ESC), 6, Ctrl+I (Tab), Ctrl+M (Enter): m1 is "6\t", refused.
+  await page.evaluate(() => { window.keptFromBrowser = []; });
+  const keys = ['1', '2', 'Control+KeyS', '3', 'Control+KeyH', 'Control+Digit3', '4', 'Control+Digit8', '5',
+    'Control+KeyZ', 'Control+KeyY', '6', 'Control+KeyI', 'Control+KeyM'];
+  for (const key of keys) await (key.length === 1 ? type(page, key) : press(page, key));
+  screen = await readScreen(page);
+  assert.equal(screen.sent, '12\x133\b\x1b4\x7f5\x1a\x196\t\r');
+  assert.equal(screen.rows[FirstEntryRow + 1], '  m1 ?');
+  assert.deepEqual(await page.evaluate(() => window.keptFromBrowser), keys.map((key) => key.startsWith('Control')));
+  await closePage(page);
+});
+
+test('typing fast: the textarea a screen reader reads holds one key at most, and every key arrives', { timeout: TestLimitMs }, async () => {
+  const page = await openPage();
+  // What the textarea holds as each key comes (before the page sees it) and once it has typed.
+  await page.evaluate(() => {
+    const textarea = window.zsolveTerminal.textarea;
+    window.longestTyped = 0;
+    const measure = () => { window.longestTyped = Math.max(window.longestTyped, textarea.value.length); };
+    window.addEventListener('keydown', measure, { capture: true });
+    textarea.addEventListener('input', measure, { capture: true });
+  });
+  // No wait between the keys: as fast as the driver sends them.
+  await page.keyboard.type('12345+6i');
+  await idle(page);
+  assert.equal((await readScreen(page)).rows[FirstEntryRow], '  m1 ? 12345+6i');
+  assert.ok(await page.evaluate(() => window.longestTyped) <= 1);
+  // Nothing is left for Enter to empty, which a screen reader would read again.
+  assert.equal(await page.evaluate(() => window.zsolveTerminal.textarea.value), '');
+  await closePage(page);
 });
