@@ -64,8 +64,9 @@ void WriteOutput(std::string_view bytes) {
 
 Console& OpenConsole() {
   Console& console = TheConsole();
-  console = MakeConsole(PageSetup(),
-                        ConsoleIo{ReadBytesWithin, WriteOutput, EndOfInput, nullptr, nullptr});
+  console = MakeConsole(
+      PageSetup(),
+      ConsoleIo{.write = WriteOutput, .endOfInput = EndOfInput, .read = ReadBytesWithin});
   return console;
 }
 

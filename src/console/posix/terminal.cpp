@@ -182,7 +182,7 @@ Console& OpenConsole() {
   while (edge.rawTaken && tcsetattr(STDIN_FILENO, TCSANOW, &edge.raw) != 0 && errno == EINTR) {
   }
   // A screen is drawn again after a stop; a stream of lines has nothing to draw again.
-  ConsoleIo io{ReadBytesWithin, WriteOutput, EndOfInput, {}, {}};
+  ConsoleIo io{.write = WriteOutput, .endOfInput = EndOfInput, .read = ReadBytesWithin};
   if (edge.sendsEscapes) io.screenTakenAgain = ScreenTakenAgain;
   Console& console = TheConsole();
   console = MakeConsole(setup, std::move(io));

@@ -332,7 +332,7 @@ Console& OpenConsole() {
   TakeConsole();
   Console& console = TheConsole();
   // The colours are in the cells, so nothing from outside resets them.
-  ConsoleIo io{ReadBytes, WriteOutput, EndOfInput, {}, {}, {}};
+  ConsoleIo io{.write = WriteOutput, .endOfInput = EndOfInput, .read = ReadBytes};
   if (edge.consoleInput) io.readCodes = ReadKeyCodes;
   if (edge.consoleOutput) io.paint = PaintOutput;
   console = MakeConsole(setup, io);
