@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Start-up of zsolve beside a static hello that writes the same first screen, in one run: the
+# Start-up of zsolve beside a hello that writes the same first screen, linked the same way, in
+# one run: the
 # time from exec to the first screen written, in a pseudo-terminal of 80x25 that answers the
 # background query as a terminal does, and the peak resident memory. Targets: at most 1.3 times
 # the hello's time, at most 1.5 MiB.
@@ -19,8 +20,10 @@ if [ ! -x "$timer" ]; then
 fi
 "$timer" capture "$zsolve" >"$work/screen"
 
-# The hello: the same bytes in one write, linked statically like zsolve; then it waits, as zsolve
-# waits for a key, until the timer has read its memory figure and ends it.
+# The hello: the same bytes in one write, linked as zsolve is: static or not, PIE or not, loading
+# the same shared libraries, bound at once or lazily, as zsolve's program headers and dynamic
+# section say (HELLO_LDFLAGS overrides). Then it waits, as zsolve waits for a key, until the timer
+# has read its memory figure and ends it.
 {
   echo '#include <unistd.h>'
   echo 'static const unsigned char screen[] = {'
@@ -28,10 +31,25 @@ fi
   echo '};'
   echo 'int main() { if (write(1, screen, sizeof screen) != sizeof screen) return 1; pause(); }'
 } >"$work/hello.cpp"
-"$cxx" -O2 -static -o "$work/static-hello" "$work/hello.cpp"
+if [ -z "${HELLO_LDFLAGS+set}" ]; then
+  pie=$(readelf -hW "$zsolve" | grep -q 'Type: *DYN' && echo yes || echo no)
+  if ! readelf -lW "$zsolve" | grep -q ' INTERP '; then
+    HELLO_LDFLAGS=$([ "$pie" = yes ] && echo -static-pie || echo -static)
+  else
+    HELLO_LDFLAGS="$([ "$pie" = yes ] && echo -pie || echo -no-pie) -Wl,--no-as-needed"
+    for library in $(readelf -dW "$zsolve" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'); do
+      [[ "$library" == libc.so* || "$library" == ld-linux* ]] || HELLO_LDFLAGS+=" -l:$library"
+    done
+  fi
+  readelf -dW "$zsolve" | grep -Eq 'BIND_NOW|FLAGS_1.* NOW' && HELLO_LDFLAGS+=" -Wl,-z,now"
+  readelf -lW "$zsolve" | grep -q 'GNU_RELRO' && HELLO_LDFLAGS+=" -Wl,-z,relro"
+fi
+# shellcheck disable=SC2086 # the flags are words
+"$cxx" -O2 -fPIE -o "$work/hello" "$work/hello.cpp" $HELLO_LDFLAGS
 
-echo "first screen: $(wc -c <"$work/screen") bytes; $runs runs of each, taken in turn"
-"$timer" compare "$runs" "$work/screen" "$zsolve" "$work/static-hello" | tee "$work/result"
+echo "first screen: $(wc -c <"$work/screen") bytes; $runs runs of each, taken in turn;" \
+  "the hello linked with: $HELLO_LDFLAGS"
+"$timer" compare "$runs" "$work/screen" "$zsolve" "$work/hello" | tee "$work/result"
 
 ratio=$(sed -n 's/^ratio of medians: \([0-9.]*\).*/\1/p' "$work/result")
 rss=$(awk -v p="$zsolve" '$1 == p { for (i = 1; i <= NF; i++) if ($i == "KiB") print $(i - 1) }' "$work/result")
