@@ -36,10 +36,11 @@ if [ -z "${HELLO_LDFLAGS+set}" ]; then
   if ! readelf -lW "$zsolve" | grep -q ' INTERP '; then
     HELLO_LDFLAGS=$([ "$pie" = yes ] && echo -static-pie || echo -static)
   else
-    HELLO_LDFLAGS="$([ "$pie" = yes ] && echo -pie || echo -no-pie) -Wl,--no-as-needed"
+    HELLO_LDFLAGS="$([ "$pie" = yes ] && echo -pie || echo -no-pie) -Wl,--push-state,--no-as-needed"
     for library in $(readelf -dW "$zsolve" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'); do
       [[ "$library" == libc.so* || "$library" == ld-linux* ]] || HELLO_LDFLAGS+=" -l:$library"
     done
+    HELLO_LDFLAGS+=" -Wl,--pop-state"
   fi
   readelf -dW "$zsolve" | grep -Eq 'BIND_NOW|FLAGS_1.* NOW' && HELLO_LDFLAGS+=" -Wl,-z,now"
   readelf -lW "$zsolve" | grep -q 'GNU_RELRO' && HELLO_LDFLAGS+=" -Wl,-z,relro"

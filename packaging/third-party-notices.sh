@@ -29,16 +29,17 @@ Third-party notices of zsolve
 zsolve itself is under the MIT License: see the file LICENSE. Two of its programs also contain
 parts of the libraries of the compiler that built them:
 
-- zsolve in the Linux .tar.gz: GCC's C++ library (libstdc++) and support library (libgcc). The
-  GNU C Library is not linked in: the program uses the system's (glibc), as any other does.
+- zsolve in the Linux .tar.gz: GCC's C++ library (libstdc++) and parts of its support library
+  (libgcc). The GNU C Library and libgcc_s are not linked in: the program uses the system's, as
+  any other does.
 - zsolve.exe, in the Windows .zip: the mingw-w64 runtime, with its POSIX threads library
   (winpthreads), and libstdc++ and libgcc of mingw-w64's GCC.
 
 libstdc++ holds code of two other projects, which goes into both programs: fast_float (the
 parsing of numbers, std::from_chars) and Ryu (the printing of numbers, std::to_chars).
 
-The zsolve of the .deb and the .rpm is linked against the system's shared libraries, contains
-none of these, and comes without this file.
+The zsolve of the .deb and the .rpm uses the system's shared libraries instead, and comes
+without this file.
 
 Their copyright and licence notices follow, quoted from the copyright files of the Debian
 packages the release is built with, and then the licences those notices refer to.

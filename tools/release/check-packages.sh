@@ -9,8 +9,9 @@
 #    of project(VERSION) in the CMakeLists.txt beside this script; the packaged zsolve prints it;
 #  - the zsolve of the .deb and the .rpm is linked against the system's shared libraries, with
 #    the dependencies that dpkg-shlibdeps and rpmbuild found, and without third-party notices;
-#    the portable zsolve of the .tar.gz has the C++ runtime linked in and loads only glibc, of
-#    the version docs/release.md names or later (by its symbol versions); both are hardened
+#    the portable zsolve of the .tar.gz has the C++ library linked in and loads only glibc (of
+#    the version docs/release.md names or later, by its symbol versions) and libgcc_s; both are
+#    hardened
 #    (hardening-check);
 #  - the Linux .tar.gz holds zsolve, its manual page, the licence and the notices; the Windows
 #    .zip holds zsolve.exe with the README.md, LICENSE and notices of the release's sources, which
@@ -236,7 +237,8 @@ for program in "$scratch/deb/usr/bin/zsolve" "$portable/bin/zsolve"; do
     echo "$hardening_out"
   fi
 done
-same "the portable zsolve loads glibc alone" "ld-linux-x86-64.so.2 libc.so.6 libm.so.6" \
+same "the portable zsolve loads only glibc and libgcc_s" \
+  "ld-linux-x86-64.so.2 libc.so.6 libgcc_s.so.1 libm.so.6" \
   "$(readelf -dW "$portable/bin/zsolve" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | sort | paste -sd' ')"
 # The newest symbol version it needs is the oldest glibc it runs on.
 oldest_glibc=$(readelf -VW "$portable/bin/zsolve" | grep -o 'Name: GLIBC_[0-9.]*' | sed 's/.*_//' |
