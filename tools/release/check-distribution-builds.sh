@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# Builds zsolve from the sources of the commit checked out as two distributions' packagers do,
+# installs it under DESTDIR and runs it there:
+#  - Debian: a debian/ folder beside the sources, built by dpkg-buildpackage with debhelper
+#    (dh's cmake build: CMAKE_BUILD_TYPE=None and dpkg-buildflags' flags, with hardening=+all),
+#    without the tests (nocheck, so BUILD_TESTING=OFF); lintian --pedantic on the source and the
+#    binary package, and hardening-check on its zsolve;
+#  - Fedora: %cmake's options (BUILD_SHARED_LIBS=ON, CMAKE_CXX_FLAGS_RELEASE=-DNDEBUG, /usr) and
+#    its compiler and linker flags (LTO, _FORTIFY_SOURCE=3, _GLIBCXX_ASSERTIONS), the tests built
+#    too under -Werror, and hardening-check on the installed zsolve.
+# The folder keeps each build and its logs. Ends with "N passed, N failed" and fails when one
+# did.
+# Usage: tools/release/check-distribution-builds.sh [folder, default build-distributions]
+# Needs: cmake, g++, git, debhelper, dpkg-dev, lintian, devscripts (hardening-check), GoogleTest.
+# JOBS sets the build jobs (default 2).
+set -uo pipefail
+cd "$(dirname "$0")/../.." || exit 1
+root=$(pwd)
+base=${1:-build-distributions}
+jobs=${JOBS:-2}
+rm -rf "$base"
+mkdir -p "$base"
+base=$(cd "$base" && pwd)
+
+passed=0
+failed=0
+pass() {
+  passed=$((passed + 1))
+  echo "PASS $1"
+}
+fail() {
+  failed=$((failed + 1))
+  echo "FAIL $1"
+}
+# step NAME LOG COMMAND...: runs the command into LOG, and shows the log's end when it fails.
+step() {
+  local name=$1 log=$2
+  shift 2
+  if "$@" >"$log" 2>&1; then
+    pass "$name"
+  else
+    fail "$name (log: $log)"
+    tail -n 30 "$log"
+    return 1
+  fi
+}
+# runs_here NAME PROGRAM: the installed program prints its version and solves an equation.
+runs_here() {
+  local name=$1 program=$2
+  if [ "$("$program" --version | sed -n 1p)" == "zsolve $version" ] &&
+    printf '1\n1\n-1\n0\n' | "$program" | grep -qx 'The equation has a unique solution: z = 1'; then
+    pass "$name: the installed zsolve runs"
+  else
+    fail "$name: the installed zsolve runs"
+  fi
+}
+# hardened NAME PROGRAM: hardening-check finds every protection (the control-flow one aside:
+# Debian 12's glibc start files carry no IBT and SHSTK properties, see docs/release.md).
+hardened() {
+  local out
+  if out=$(hardening-check --nocfprotection "$2" 2>&1); then
+    pass "$1: hardening-check"
+  else
+    fail "$1: hardening-check"
+    echo "$out"
+  fi
+}
+
+version=$(sed -n 's/^project(zsolve VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)
+release_day=$(sed -n "s/^## $version (\([0-9-]*\))\$/\1/p" CHANGELOG.md)
+sources() {
+  mkdir -p "$1"
+  git -C "$root" archive --format=tar HEAD | tar -x -C "$1"
+}
+
+# --- Debian ------------------------------------------------------------------------------------
+echo "== Debian: dpkg-buildpackage with debhelper"
+debian="$base/debian/zsolve-$version"
+sources "$debian"
+git -C "$root" archive --format=tar --prefix="zsolve-$version/" HEAD |
+  gzip -n -9 >"$base/debian/zsolve_$version.orig.tar.gz"
+mkdir -p "$debian/debian/source"
+echo "3.0 (quilt)" >"$debian/debian/source/format"
+cat >"$debian/debian/control" <<'TEXT'
+Source: zsolve
+Section: math
+Priority: optional
+Maintainer: zsolve maintainers <maintainers@zsolve.invalid>
+Build-Depends: debhelper-compat (= 13), cmake, g++
+Standards-Version: 4.6.2
+Rules-Requires-Root: no
+
+Package: zsolve
+Architecture: any
+Depends: ${shlibs:Depends}, ${misc:Depends}
+Description: first-degree equations in one complex variable at the console
+ zsolve solves m1(a1z + b1) = m2(a2z + b2) for the complex z: the six
+ coefficients are typed at the console, and it tells whether there is a unique
+ solution, none or an infinity.
+TEXT
+# The tests are left out as a packager leaves them out for a quick build: nocheck.
+cat >"$debian/debian/rules" <<'TEXT'
+#!/usr/bin/make -f
+export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+%:
+	dh $@
+
+override_dh_auto_configure:
+	dh_auto_configure -- -DZSOLVE_WERROR=ON \
+	  $(if $(filter nocheck,$(DEB_BUILD_OPTIONS)),-DBUILD_TESTING=OFF)
+TEXT
+chmod +x "$debian/debian/rules"
+cat >"$debian/debian/changelog" <<TEXT
+zsolve ($version-1) unstable; urgency=medium
+
+  * Packaged from the upstream release.
+
+ -- zsolve maintainers <maintainers@zsolve.invalid>  $(LC_ALL=C date -u -d "$release_day 12:00" -R)
+TEXT
+{
+  echo "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+  echo "Upstream-Name: zsolve"
+  echo
+  echo "Files: *"
+  echo "Copyright: $(sed -n 's/^Copyright (c) //p' LICENSE)"
+  echo "License: Expat"
+  echo
+  echo "License: Expat"
+  sed -n '/^Permission/,$p' LICENSE | sed 's/^$/./; s/^/ /'
+} >"$debian/debian/copyright"
+
+if step "Debian: dpkg-buildpackage" "$base/debian/build.log" \
+  env -C "$debian" DEB_BUILD_OPTIONS="nocheck parallel=$jobs" dpkg-buildpackage -us -uc; then
+  if grep -q 'not found (Debian: libgtest-dev)\|Looking for GTest\|Found GTest' "$base/debian/build.log"; then
+    fail "Debian: BUILD_TESTING=OFF looks for no test framework"
+  else
+    pass "Debian: BUILD_TESTING=OFF looks for no test framework"
+  fi
+  if grep -q 'Manually-specified variables were not used' "$base/debian/build.log"; then
+    fail "Debian: CMake uses every variable debhelper gives"
+    grep -A 8 'Manually-specified variables were not used' "$base/debian/build.log"
+  else
+    pass "Debian: CMake uses every variable debhelper gives"
+  fi
+  runs_here "Debian" "$debian/debian/zsolve/usr/bin/zsolve"
+  hardened "Debian" "$debian/debian/zsolve/usr/bin/zsolve"
+  allow_root=()
+  [ "$(id -u)" -eq 0 ] && allow_root=(--allow-root)
+  changes=$(ls "$base/debian/"zsolve_*.changes)
+  if out=$(lintian "${allow_root[@]}" --pedantic --fail-on error,warning "$changes" 2>&1); then
+    pass "Debian: lintian --pedantic finds no error and no warning in the source and the .deb"
+  else
+    fail "Debian: lintian --pedantic finds no error and no warning in the source and the .deb"
+  fi
+  while IFS= read -r line; do [ -n "$line" ] && echo "  lintian: $line"; done <<<"$out"
+fi
+
+# --- Fedora ------------------------------------------------------------------------------------
+echo "== Fedora: %cmake, %cmake_build and %cmake_install with Fedora's flags"
+fedora="$base/fedora"
+sources "$fedora/source"
+# Fedora 40's %optflags and %build_ldflags for x86_64 (redhat-rpm-config), without the -specs
+# files, which are Fedora's own: they add -fPIE and -pie, and annobin's notes.
+optflags="-O2 -flto=auto -ffat-lto-objects -fexceptions -g -grecord-gcc-switches -pipe -Wall
+  -Werror=format-security -Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=3 -Wp,-D_GLIBCXX_ASSERTIONS
+  -fstack-protector-strong -m64 -march=x86-64 -mtune=generic -fasynchronous-unwind-tables
+  -fstack-clash-protection -fcf-protection -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer"
+ldflags="-Wl,-z,relro -Wl,--as-needed -Wl,-z,pack-relative-relocs -Wl,-z,now -Wl,--build-id=sha1"
+optflags=$(echo $optflags)
+fedora_env=(env CFLAGS="$optflags" CXXFLAGS="$optflags" LDFLAGS="$ldflags")
+build="$fedora/source/redhat-linux-build"
+if step "Fedora: %cmake" "$fedora/configure.log" \
+  "${fedora_env[@]}" cmake -S "$fedora/source" -B "$build" -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG \
+  -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG -DCMAKE_Fortran_FLAGS_RELEASE=-DNDEBUG \
+  -DCMAKE_VERBOSE_MAKEFILE=ON -DCMAKE_INSTALL_DO_STRIP=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+  -DINCLUDE_INSTALL_DIR=/usr/include -DLIB_INSTALL_DIR=/usr/lib64 -DSYSCONF_INSTALL_DIR=/etc \
+  -DSHARE_INSTALL_PREFIX=/usr/share -DLIB_SUFFIX=64 -DBUILD_SHARED_LIBS=ON -DZSOLVE_WERROR=ON &&
+  step "Fedora: %cmake_build, the tests too, under -Werror" "$fedora/build.log" \
+    "${fedora_env[@]}" cmake --build "$build" -j "$jobs" &&
+  step "Fedora: %cmake_install" "$fedora/install.log" \
+    env DESTDIR="$fedora/root" cmake --install "$build"; then
+  runs_here "Fedora" "$fedora/root/usr/bin/zsolve"
+  hardened "Fedora" "$fedora/root/usr/bin/zsolve"
+  same_files=$(cd "$fedora/root" && find . -type f | sort | paste -sd' ')
+  if [ "$same_files" == "./usr/bin/zsolve ./usr/share/doc/zsolve/LICENSE ./usr/share/man/man1/zsolve.1.gz" ]; then
+    pass "Fedora: installs zsolve, its manual page and its licence, and no library"
+  else
+    fail "Fedora: installs zsolve, its manual page and its licence, and no library: $same_files"
+  fi
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
