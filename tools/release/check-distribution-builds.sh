@@ -86,7 +86,7 @@ Source: zsolve
 Section: math
 Priority: optional
 Maintainer: zsolve maintainers <maintainers@zsolve.invalid>
-Build-Depends: debhelper-compat (= 13), cmake, g++
+Build-Depends: debhelper-compat (= 13), cmake
 Standards-Version: 4.6.2
 Rules-Requires-Root: no
 
@@ -136,21 +136,27 @@ if step "Debian: dpkg-buildpackage" "$base/debian/build.log" \
   else
     pass "Debian: BUILD_TESTING=OFF looks for no test framework"
   fi
-  if grep -q 'Manually-specified variables were not used' "$base/debian/build.log"; then
-    fail "Debian: CMake uses every variable debhelper gives"
-    grep -A 8 'Manually-specified variables were not used' "$base/debian/build.log"
+  # debhelper gives every project the settings of CMake's package registry and FetchContent,
+  # which a project that uses neither leaves unread; any other would be one zsolve ignores.
+  unused=$(sed -n '/Manually-specified variables were not used/,/^--/p' "$base/debian/build.log" |
+    grep -E '^    [A-Z]' | grep -Ev 'PACKAGE_REGISTRY|FETCHCONTENT_' | paste -sd' ')
+  if [ -z "$unused" ]; then
+    pass "Debian: CMake reads every setting debhelper gives for the build"
   else
-    pass "Debian: CMake uses every variable debhelper gives"
+    fail "Debian: CMake reads every setting debhelper gives for the build; unread: $unused"
   fi
   runs_here "Debian" "$debian/debian/zsolve/usr/bin/zsolve"
   hardened "Debian" "$debian/debian/zsolve/usr/bin/zsolve"
   allow_root=()
   [ "$(id -u)" -eq 0 ] && allow_root=(--allow-root)
   changes=$(ls "$base/debian/"zsolve_*.changes)
-  if out=$(lintian "${allow_root[@]}" --pedantic --fail-on error,warning "$changes" 2>&1); then
-    pass "Debian: lintian --pedantic finds no error and no warning in the source and the .deb"
+  # Two tags are the sample debian/ folder's, not the sources': it closes no ITP bug, and the
+  # project has no public address yet for a Homepage field.
+  if out=$(lintian "${allow_root[@]}" --pedantic --fail-on error,warning,pedantic \
+    --suppress-tags initial-upload-closes-no-bugs,no-homepage-field "$changes" 2>&1); then
+    pass "Debian: lintian --pedantic is clean on the source package and the .deb"
   else
-    fail "Debian: lintian --pedantic finds no error and no warning in the source and the .deb"
+    fail "Debian: lintian --pedantic is clean on the source package and the .deb"
   fi
   while IFS= read -r line; do [ -n "$line" ] && echo "  lintian: $line"; done <<<"$out"
 fi
@@ -177,6 +183,8 @@ if step "Fedora: %cmake" "$fedora/configure.log" \
   -DSHARE_INSTALL_PREFIX=/usr/share -DLIB_SUFFIX=64 -DBUILD_SHARED_LIBS=ON -DZSOLVE_WERROR=ON &&
   step "Fedora: %cmake_build, the tests too, under -Werror" "$fedora/build.log" \
     "${fedora_env[@]}" cmake --build "$build" -j "$jobs" &&
+  step "Fedora: not a warning in the build, link-time optimisation's included" "$fedora/warnings.log" \
+    bash -c '! grep -B 4 -A 4 "warning:" "$0"' "$fedora/build.log" &&
   step "Fedora: %cmake_install" "$fedora/install.log" \
     env DESTDIR="$fedora/root" cmake --install "$build"; then
   runs_here "Fedora" "$fedora/root/usr/bin/zsolve"
