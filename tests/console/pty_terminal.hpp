@@ -6,10 +6,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -78,10 +78,15 @@ class PtyTerminal : public ::testing::Test {
     if (slave_ >= 0) close(slave_);
   }
 
-  // Reads what the driver wrote for up to the given time; false when the driver has gone.
+  // Reads what the driver wrote for up to the given time; false when the driver has gone. It
+  // waits with select(), as the edge does: macOS's poll() does not take terminals.
   bool ReadFor(std::chrono::milliseconds time) {
-    pollfd ready{master_, POLLIN, 0};
-    if (poll(&ready, 1, static_cast<int>(time.count())) <= 0) return true;
+    fd_set ready;
+    FD_ZERO(&ready);
+    FD_SET(master_, &ready);
+    timeval wait{static_cast<time_t>(time.count() / 1000),
+                 static_cast<suseconds_t>(time.count() % 1000 * 1000)};
+    if (select(master_ + 1, &ready, nullptr, nullptr, &wait) <= 0) return true;
     char buffer[4096];
     const ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) return false;
