@@ -14,10 +14,18 @@ include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 include(CheckPIESupported)
 
-check_pie_supported(OUTPUT_VARIABLE zsolve_pie_output LANGUAGES CXX)
-set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-
+# -fPIE for every object, the static libraries' too, rather than CMake's position-independent
+# code, which compiles them -fPIC, as if for a shared library: calls between them would then go
+# through the PLT (3% more instructions per equation).
 set(zsolve_hardening "")
+set(zsolve_link_hardening "")
+check_pie_supported(OUTPUT_VARIABLE zsolve_pie_output LANGUAGES CXX)
+if(CMAKE_CXX_LINK_PIE_SUPPORTED)
+  list(JOIN CMAKE_CXX_COMPILE_OPTIONS_PIE " " zsolve_hardening)
+  list(JOIN CMAKE_CXX_LINK_OPTIONS_PIE " " zsolve_link_hardening)
+  string(APPEND zsolve_link_hardening " ")
+endif()
+
 set(zsolve_cf_protection -fcf-protection -mbranch-protection=standard)
 # Tried as CMAKE_CXX_FLAGS go, to the compiler and to the link, and with -Werror: clang takes
 # -fstack-clash-protection for macOS and then warns that it is unused.
@@ -36,7 +44,6 @@ endforeach()
 string(STRIP "${zsolve_hardening}" zsolve_hardening)
 set(CMAKE_CXX_FLAGS "${zsolve_hardening} ${CMAKE_CXX_FLAGS}")
 
-set(zsolve_link_hardening "")
 foreach(flag -Wl,-z,relro -Wl,-z,now)
   string(MAKE_C_IDENTIFIER "ZSOLVE_LINKS${flag}" known)
   check_linker_flag(CXX ${flag} ${known})
