@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Start-up of zsolve beside a hello that writes the same first screen, linked the same way, in
-# one run: the
-# time from exec to the first screen written, in a pseudo-terminal of 80x25 that answers the
-# background query as a terminal does, and the peak resident memory. Targets: at most 1.3 times
-# the hello's time, at most 1.5 MiB.
+# one run: the time from exec to the first screen written, in a pseudo-terminal of 80x25 that
+# answers the background query as a terminal does, and the peak resident memory. Targets: at
+# most 1.3 times the hello's time, and at most 1 MiB more memory than the hello (the shared
+# libraries that both load count in both).
 # Usage: bench/startup.sh [path/to/zsolve] [runs]     (default: build/zsolve, 2000 runs)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -53,10 +53,19 @@ echo "first screen: $(wc -c <"$work/screen") bytes; $runs runs of each, taken in
 "$timer" compare "$runs" "$work/screen" "$zsolve" "$work/hello" | tee "$work/result"
 
 ratio=$(sed -n 's/^ratio of medians: \([0-9.]*\).*/\1/p' "$work/result")
-rss=$(awk -v p="$zsolve" '$1 == p { for (i = 1; i <= NF; i++) if ($i == "KiB") print $(i - 1) }' "$work/result")
+# peak PROGRAM: the peak resident KiB of the program's line of the result.
+peak() {
+  awk -v p="$1" '$1 == p { for (i = 1; i <= NF; i++) if ($i == "KiB") print $(i - 1) }' "$work/result"
+}
+rss=$(peak "$zsolve")
+above=$((rss - $(peak "$work/hello")))
 verdict=0
 awk -v r="$ratio" 'BEGIN { exit !(r <= 1.3) }' && echo "time: ${ratio}x the hello (target 1.3x): met" ||
   { echo "time: ${ratio}x the hello (target 1.3x): MISSED"; verdict=1; }
-awk -v k="$rss" 'BEGIN { exit !(k <= 1536) }' && echo "memory: ${rss} KiB (target 1536 KiB): met" ||
-  { echo "memory: ${rss} KiB (target 1536 KiB): MISSED"; verdict=1; }
+if [ "$above" -le 1024 ]; then
+  echo "memory: ${rss} KiB, $above KiB more than the hello (target 1024 KiB more): met"
+else
+  echo "memory: ${rss} KiB, $above KiB more than the hello (target 1024 KiB more): MISSED"
+  verdict=1
+fi
 exit $verdict

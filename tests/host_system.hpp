@@ -14,7 +14,8 @@ inline constexpr const char* SttyDeviceOption = "-f";
 
 // The reasons given where a case is skipped for want of them.
 inline constexpr const char* NoProc = "no /proc here: the program's process state is not read";
-inline constexpr const char* NoDevFull = "no /dev/full here (macOS has none): no full disk to write";
+inline constexpr const char* NoDevFull =
+    "no /dev/full here (macOS has none): no full disk to write";
 
 inline bool HasProc() {
   return std::filesystem::exists("/proc/self/stat");
