@@ -22,16 +22,8 @@ rm -rf "$base"
 mkdir -p "$base"
 base=$(cd "$base" && pwd)
 
-passed=0
-failed=0
-pass() {
-  passed=$((passed + 1))
-  echo "PASS $1"
-}
-fail() {
-  failed=$((failed + 1))
-  echo "FAIL $1"
-}
+# shellcheck source=tally.sh
+source "$(dirname "$0")/tally.sh"
 # step NAME LOG COMMAND...: runs the command into LOG, and shows the log's end when it fails.
 step() {
   local name=$1 log=$2
@@ -197,5 +189,4 @@ if step "Fedora: %cmake" "$fedora/configure.log" \
   fi
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+tally

@@ -8,14 +8,12 @@
 # Needs: hardening-check (devscripts), readelf (binutils).
 set -uo pipefail
 build=${1:-build}
-passed=0
-failed=0
+# shellcheck source=tally.sh
+source "$(dirname "$0")/tally.sh"
 if out=$(hardening-check --nocfprotection "$build/zsolve" 2>&1); then
-  passed=$((passed + 1))
-  echo "PASS hardening-check $build/zsolve"
+  pass "hardening-check $build/zsolve"
 else
-  failed=$((failed + 1))
-  echo "FAIL hardening-check $build/zsolve"
+  fail "hardening-check $build/zsolve"
 fi
 echo "$out"
 if readelf -hW "$build/zsolve" | grep -q 'Machine: *Advanced Micro Devices X86-64'; then
@@ -24,12 +22,9 @@ if readelf -hW "$build/zsolve" | grep -q 'Machine: *Advanced Micro Devices X86-6
     readelf -nW "$object" | grep -q 'x86 feature: IBT, SHSTK' || echo "${object#"$build/"}"
   done)
   if [ -n "$objects" ] && [ -z "$missing" ]; then
-    passed=$((passed + 1))
-    echo "PASS IBT and SHSTK in each of zsolve's $(wc -w <<<"$objects") objects"
+    pass "IBT and SHSTK in each of zsolve's $(wc -w <<<"$objects") objects"
   else
-    failed=$((failed + 1))
-    echo "FAIL IBT and SHSTK in each of zsolve's objects; not in: ${missing:-(no objects found)}"
+    fail "IBT and SHSTK in each of zsolve's objects; not in: ${missing:-(no objects found)}"
   fi
 fi
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+tally

@@ -33,16 +33,8 @@ dir=$(cd "$1" && pwd) || exit 1
 scratch=$(mktemp -d -t zsolve-packages.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 
-passed=0
-failed=0
-pass() {
-  passed=$((passed + 1))
-  echo "PASS $1"
-}
-fail() {
-  failed=$((failed + 1))
-  echo "FAIL $1"
-}
+# shellcheck source=tally.sh
+source "$(dirname "$0")/tally.sh"
 # same NAME EXPECTED ACTUAL: passes when the two texts are equal, else shows both.
 same() {
   if [ "$2" == "$3" ]; then
@@ -272,5 +264,4 @@ else
   tail -n 5 "$scratch/src-build.log"
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+tally
