@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds zsolve from the sources of the commit checked out as two distributions' packagers do,
-# installs it under DESTDIR and runs it there:
+# and as the README builds it, installs it under DESTDIR (or a prefix) and runs it there:
+#  - the README's build, zsolve alone (--target zsolve), then cmake --install;
 #  - Debian: a debian/ folder beside the sources, built by dpkg-buildpackage with debhelper
 #    (dh's cmake build: CMAKE_BUILD_TYPE=None and dpkg-buildflags' flags, with hardening=+all),
 #    without the tests (nocheck, so BUILD_TESTING=OFF); lintian --pedantic on the source and the
@@ -64,6 +65,23 @@ sources() {
   mkdir -p "$1"
   git -C "$root" archive --format=tar HEAD | tar -x -C "$1"
 }
+
+# --- the README's build ------------------------------------------------------------------------
+echo "== the README's build, then cmake --install"
+readme="$base/readme"
+sources "$readme/source"
+if step "README: cmake --build --target zsolve" "$readme/build.log" \
+  bash -c 'cmake -S "$0/source" -B "$0/build" && cmake --build "$0/build" -j "$1" --target zsolve' \
+  "$readme" "$jobs" &&
+  step "README: cmake --install after it" "$readme/install.log" \
+    cmake --install "$readme/build" --prefix "$readme/prefix"; then
+  runs_here "README" "$readme/prefix/bin/zsolve"
+  if [ -f "$readme/prefix/share/man/man1/zsolve.1.gz" ]; then
+    pass "README: the manual page is installed"
+  else
+    fail "README: the manual page is installed"
+  fi
+fi
 
 # --- Debian ------------------------------------------------------------------------------------
 echo "== Debian: dpkg-buildpackage with debhelper"
