@@ -1,6 +1,8 @@
 // The console state, the four drawing operations, and the hand-over of what they drew.
 #include "console/console.hpp"
 
+#include <chrono>
+
 #include "console/console_state.hpp"
 #include "console/screen_writer.hpp"
 
@@ -12,17 +14,25 @@ Console MakeConsole(const ConsoleSetup& setup, ConsoleIo io) {
   if (console.setup.width < 1) console.setup.width = 80;
   if (console.setup.height < 1) console.setup.height = 25;
   console.io = std::move(io);
+  console.output.cells = console.io.paint && !setup.plainOutput;
   console.decoder.mode = KeyDecoderMode{setup.utf8Input, setup.plainInput, setup.terminalFamily};
   console.attribute = setup.startAttribute ? KnownAttribute(*setup.startAttribute) : OwnColours;
   console.colours = setup.palette ? PaletteColourMap(*setup.palette, console.attribute.bits)
                                   : TerminalColourMap(setup.terminalColours);
   // The terminal shows its start-up colours already: nothing to send for them.
   console.sentAttribute = console.attribute;
-  for (const char byte : setup.earlyInput) {
-    DecodeByte(console.decoder, static_cast<unsigned char>(byte), console.codes);
-  }
-  console.setup.earlyInput.clear();
   return console;
+}
+
+void UseTerminalColours(Console& console, const TerminalColours& colours) {
+  console.setup.terminalColours = colours;
+  if (!console.setup.palette) console.colours = TerminalColourMap(colours);
+}
+
+std::int64_t SteadyClockMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 void FlushOutput(Console& console) {

@@ -39,5 +39,12 @@ void FlushOutput(Console& console);
 // The terminal's colours were reset from outside (a stop and continue): they are sent again
 // before anything more is drawn.
 void ForgetSentAttribute(Console& console);
+// What the terminal told of its colours, found after the console was made: what is drawn next
+// follows it.
+void UseTerminalColours(Console& console, const TerminalColours& colours);
+// The start-up queries went out just now: reads until their last reply is in, or for withinMs
+// at most. Keys typed meanwhile are kept, in order, for ReadKey; what the replies told is in
+// console.decoder.replies.
+void WaitForReplies(Console& console, std::int64_t withinMs);
 
 }  // namespace zsolve

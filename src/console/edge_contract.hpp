@@ -36,10 +36,10 @@ struct ConsoleSetup {
   std::optional<std::array<Rgb, 16>> palette;
   // What a terminal told of its colours; without a palette the colours drawn follow it.
   TerminalColours terminalColours;
-  // Bytes read before the console was made (keys typed while the start-up queries were being
-  // answered): they are the first input.
-  std::string earlyInput;
 };
+
+// Milliseconds of the steady clock: when each read's bytes came, for the decoder.
+std::int64_t SteadyClockMs();
 
 // The platform edge's input and output.
 struct ConsoleIo {
@@ -64,6 +64,8 @@ struct ConsoleIo {
   // made already: no terminal bytes are decoded. An input that fails for good does not return.
   // (Defaulted, so that the edges that read bytes can leave it out.)
   std::function<void(std::vector<std::uint8_t>& codes)> readCodes = {};
+  // Milliseconds of a monotonic clock; a test gives its own.
+  std::function<std::int64_t()> clock = SteadyClockMs;
 };
 
 }  // namespace zsolve

@@ -1,6 +1,8 @@
 // ReadKey: codes decoded from the input, one per call; everything drawn is flushed before the
-// console waits for the user.
+// console waits for the user. The start-up replies are read through the same decoder.
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "console/console.hpp"
 #include "console/console_state.hpp"
@@ -22,24 +24,43 @@ bool HasCode(const Console& console) {
   return console.nextCode < console.codes.size();
 }
 
-// Reads once and decodes what arrived; a wait that runs out completes a held sequence as it
-// stands (a lone ESC is the ESC key). Pipes and files have no timing: they are never timed.
-void FeedDecoder(Console& console) {
-  const bool timed = IsAwaitingMore(console.decoder) && !console.setup.plainInput;
+// Reads once and decodes what arrived, waiting at most until the decoder's deadline (when it
+// holds what time could settle: a lone ESC is the ESC key) or until `until`. A read that says
+// the time ran out is taken at its word. Pipes and files have no timing: they are never timed.
+void FeedDecoder(Console& console, std::optional<std::int64_t> until) {
+  KeyDecoder& decoder = console.decoder;
+  std::optional<std::int64_t> wake = DecodeDeadline(decoder);
+  if (until && (!wake || *until < *wake)) wake = until;
+  int timeoutMs = -1;
+  if (wake) {
+    timeoutMs = static_cast<int>(std::clamp<std::int64_t>(*wake - console.io.clock(), 0, 60000));
+  }
   unsigned char buffer[ReadCapacity];
-  const int count = console.io.read(buffer, ReadCapacity, timed ? EscapeWaitMs : -1);
+  const int count = console.io.read(buffer, ReadCapacity, timeoutMs);
   if (console.io.coloursReset && console.io.coloursReset()) ForgetSentAttribute(console);
   if (count > 0) {
-    DecodeBytes(console.decoder, buffer, static_cast<std::size_t>(count), console.codes);
+    const std::int64_t now = console.setup.plainInput ? 0 : console.io.clock();
+    DecodeBytes(decoder, buffer, static_cast<std::size_t>(count), now, console.codes);
   } else if (count < 0) {
-    DecodeTimeout(console.decoder, console.codes);
+    DecodeEnd(decoder, console.codes);
     console.inputEnded = true;
-  } else if (timed) {
-    DecodeTimeout(console.decoder, console.codes);
+  } else if (wake) {
+    DecodeTimeout(decoder, *wake, console.codes);
   }
 }
 
 }  // namespace
+
+void WaitForReplies(Console& console, std::int64_t withinMs) {
+  const std::int64_t start = console.io.clock();
+  AwaitReplies(console.decoder, start);
+  const std::int64_t until = start + withinMs;
+  for (std::int64_t now = start;
+       !console.inputEnded && now < until && RepliesAwaited(console.decoder, now);
+       now = console.io.clock()) {
+    FeedDecoder(console, until);
+  }
+}
 
 std::uint8_t ReadKey(Console& console) {
   while (!HasCode(console)) {
@@ -56,7 +77,7 @@ std::uint8_t ReadKey(Console& console) {
     if (console.io.readCodes) {
       console.io.readCodes(console.codes);
     } else {
-      FeedDecoder(console);
+      FeedDecoder(console, std::nullopt);
     }
   }
   return console.codes[console.nextCode++];

@@ -35,7 +35,8 @@ struct ScreenOp {
   int column = 1;
   int line = 1;
   // Its bytes in the ScreenOutput's text, text[start, start + length): the characters of a
-  // Text, the one byte of a CarriageReturn, LineFeed or BackSpace (13, 10, 8); none otherwise.
+  // Text, the one byte of a CarriageReturn, LineFeed or BackSpace (13, 10, 8). An escape has
+  // none: start is where in the text it is sent.
   std::uint32_t start = 0;
   std::uint32_t length = 0;
 };
@@ -43,6 +44,9 @@ struct ScreenOp {
 // Plain output (not a terminal: a file, a pipe) is a stream of lines rather than a screen of
 // cells: its text is all there is of it, and it has no operations.
 struct ScreenOutput {
+  // Whether every operation is kept, for a console of cells; a terminal's output keeps only the
+  // escapes (Colours, BackOverWrap, Clear), since the text is its bytes as it stands.
+  bool cells = false;
   // The operations are ops[0, opCount) (OpsOf); the rest is room, kept as the text's is.
   std::vector<ScreenOp> ops;
   std::size_t opCount = 0;

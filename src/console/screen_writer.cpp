@@ -17,6 +17,12 @@ bool IsPlain(const Console& console) {
   return console.setup.plainOutput;
 }
 
+// A console of cells is handed every operation; a terminal is sent the text as it stands, with
+// the escape sequences marked where they go in it.
+bool WantsCells(const Console& console) {
+  return console.output.cells;
+}
+
 [[gnu::noinline]] void GrowOps(ScreenOutput& output) {
   output.ops.resize(std::max<std::size_t>(2 * output.ops.size(), 64));
 }
@@ -38,9 +44,9 @@ ScreenOp& Push(Console& console, ScreenOpKind kind, std::uint32_t start = 0,
   return op;
 }
 
-// One whose bytes on a terminal are an escape sequence.
+// One whose bytes on a terminal are an escape sequence, sent where the text has come to.
 void PushEscape(Console& console, ScreenOpKind kind) {
-  Push(console, kind);
+  Push(console, kind, static_cast<std::uint32_t>(console.output.textLength));
   ++console.output.escapes;
 }
 
@@ -62,7 +68,7 @@ std::uint32_t TakeText(ScreenOutput& output, std::size_t count) {
                                                bool scrolls = false) {
   const std::uint32_t start = TakeText(console.output, 1);
   console.output.text[start] = byte;
-  if (IsPlain(console)) return;
+  if (!WantsCells(console)) return;
   Push(console, kind, start, 1).scrolls = scrolls;
 }
 
@@ -82,6 +88,10 @@ std::uint32_t TakeText(ScreenOutput& output, std::size_t count) {
   ScreenOutput& output = console.output;
   const std::uint32_t start = TakeText(output, count);
   std::memcpy(output.text.data() + start, cells, count);
+  if (!WantsCells(console)) {
+    console.column += static_cast<int>(count);
+    return;
+  }
   const auto length = static_cast<std::uint32_t>(count);
   if (output.opCount > 0) {
     ScreenOp& last = output.ops[output.opCount - 1];

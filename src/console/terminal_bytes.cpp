@@ -1,5 +1,5 @@
-// The screen operations as a terminal's bytes: one fixed translation per operation, so that a
-// terminal's cursor and colours follow the core's model exactly.
+// The screen operations as a terminal's bytes: the text as it stands, with one fixed translation
+// per escape, so that a terminal's cursor and colours follow the core's model exactly.
 #include <charconv>
 #include <cstring>
 
@@ -25,33 +25,46 @@ char* PutBackOverWrap(char* out, int lastColumn) {
   return out;
 }
 
-char* PutOp(char* out, const ScreenOutput& output, const ScreenOp& op, const ColourMap& colours) {
+char* PutEscape(char* out, const ScreenOp& op, const ColourMap& colours) {
   switch (op.kind) {
     case ScreenOpKind::Colours:
       return Put(out,
                  std::string_view(GraphicRendition(op.attribute, colours)).substr(0, MaxOpBytes));
-    case ScreenOpKind::Text:
-    case ScreenOpKind::CarriageReturn:
-    case ScreenOpKind::LineFeed:
-    case ScreenOpKind::BackSpace:
-      return Put(out, TextOf(output, op));
     case ScreenOpKind::BackOverWrap:
       return PutBackOverWrap(out, op.column);
     case ScreenOpKind::Clear:
       return Put(out, ClearEscape);
+    case ScreenOpKind::Text:
+    case ScreenOpKind::CarriageReturn:
+    case ScreenOpKind::LineFeed:
+    case ScreenOpKind::BackSpace:
+      break;  // their bytes are the text's
   }
   return out;
+}
+
+bool IsEscape(ScreenOpKind kind) {
+  return kind == ScreenOpKind::Colours || kind == ScreenOpKind::BackOverWrap ||
+         kind == ScreenOpKind::Clear;
 }
 
 }  // namespace
 
 std::size_t MaxTerminalBytes(const ScreenOutput& output) {
-  return output.textLength + output.opCount * MaxOpBytes;
+  return output.textLength + output.escapes * MaxOpBytes;
 }
 
+// The text, with each escape put in where it was drawn.
 char* PutTerminalBytes(char* out, const ScreenOutput& output, const ColourMap& colours) {
-  for (const ScreenOp& op : OpsOf(output)) out = PutOp(out, output, op, colours);
-  return out;
+  const std::string_view text(output.text.data(), output.textLength);
+  std::size_t sent = 0;
+  for (const ScreenOp& op : OpsOf(output)) {
+    if (!IsEscape(op.kind)) continue;
+    out = Put(out, text.substr(sent, op.start - sent));
+    sent = op.start;
+    out = PutEscape(out, op, colours);
+  }
+  return Put(out, text.substr(sent));
 }
 
 }  // namespace zsolve

@@ -3,8 +3,11 @@
 // side, reading what the driver writes and writing replies and keys.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "pty_terminal.hpp"
@@ -111,6 +114,54 @@ TEST_F(ScriptedTerminalSide, RepliesThatComeLateAndCutAreNoKeys) {
   Type("\r");
   ASSERT_TRUE(WaitFor("[7]")) << Output();
 }
+
+// Replies that come long after the start-up wait, as a relay may hold them back: in pieces, in
+// their 8-bit forms, cut after their ESC. Keys 1 and 2 come before, 3 and 4 after; the line
+// read holds exactly them, and no reply text is echoed.
+struct LateReplyCase {
+  const char* name;
+  std::vector<std::pair<int, std::string_view>> pieces;  // milliseconds after the query
+};
+
+// clang-format off
+const LateReplyCase LateReplyCases[] = {
+    {"WholeAfterOneSecond", {{1000, "\x1b]11;rgb:0000/0000/0000\x1b\\\x1b[?62;22c"}}},
+    {"InTwoPieces", {{1000, "\x1b]11;rgb:0000/"}, {1100, "0000/0000\x1b\\\x1b[?6"}, {1200, "2;22c"}}},
+    {"EightBit", {{1000, "\x9d" "11;rgb:0000/0000/0000\x9c\x9b?62;22c"}}},
+    {"EightBitInUtf8", {{1000, "\xc2\x9d" "11;rgb:0000/0000/0000\xc2\x9c\xc2\x9b?62;22c"}}},
+    {"CutAfterItsEsc", {{1000, "\x1b"}, {1300, "]11;rgb:0000/0000/0000\x1b\\\x1b"}, {1600, "[?62;22c"}}},
+    {"CutBeforeItsBackslash", {{1000, "\x1b]11;rgb:0000/0000/0000\x1b"}, {1300, "\\\x1b[?62;22c"}}},
+    {"EightBitAfterSixSeconds", {{6000, "\x9d" "11;rgb:0000/0000/0000\x9c\x9b?62;22c"}}},
+    {"InPiecesAfterSixSeconds", {{6000, "\x1b]11;rgb:0000/"}, {6100, "0000/0000\x1b"}, {6200, "\\\x1b["}, {6300, "?62;22c"}}},
+};
+// clang-format on
+
+class LateReplies : public testing::PtyTerminal,
+                    public ::testing::WithParamInterface<LateReplyCase> {};
+
+TEST_P(LateReplies, AreNeverTyped) {
+  Start({});
+  ASSERT_TRUE(WaitFor(Query)) << Output();
+  const auto queried = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitFor("driver ready")) << Output();
+  const std::size_t ready = Output().size();
+  Type("12");
+  for (const auto& [at, bytes] : GetParam().pieces) {
+    std::this_thread::sleep_until(queried + std::chrono::milliseconds(at));
+    Send(bytes);
+  }
+  Type("34\r");
+  ASSERT_TRUE(WaitFor("34]")) << Output();
+  const std::string shown = Output().substr(ready);
+  EXPECT_NE(shown.find("[1234]"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("rgb"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("62"), std::string::npos) << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, LateReplies, ::testing::ValuesIn(LateReplyCases),
+                         [](const ::testing::TestParamInfo<LateReplyCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 // NO_COLOR: nothing is asked, and nothing but the terminal's own colours is drawn.
 TEST_F(ScriptedTerminalSide, WithNoColourNothingIsAskedOrColoured) {

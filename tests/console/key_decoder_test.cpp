@@ -10,11 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "decoder_steps.hpp"
+
 namespace zsolve {
 namespace {
 
 using namespace std::string_view_literals;
 using Codes = std::vector<std::uint8_t>;
+using testing::FeedByte;
+using testing::IsHolding;
+using testing::RunOutWait;
 
 constexpr KeyDecoderMode Terminal{true, false};
 constexpr KeyDecoderMode Latin1Terminal{false, false};
@@ -22,13 +27,13 @@ constexpr KeyDecoderMode Pipe{true, true};
 
 Codes Feed(KeyDecoder& decoder, std::string_view bytes) {
   Codes codes;
-  for (const char byte : bytes) DecodeByte(decoder, static_cast<unsigned char>(byte), codes);
+  for (const char byte : bytes) FeedByte(decoder, static_cast<unsigned char>(byte), codes);
   return codes;
 }
 
 Codes Timeout(KeyDecoder& decoder) {
   Codes codes;
-  DecodeTimeout(decoder, codes);
+  RunOutWait(decoder, codes);
   return codes;
 }
 
@@ -203,9 +208,9 @@ TEST(KeyDecoderTest, ControlBytes) {
 TEST(KeyDecoderTest, LoneEscapeIsEscapeOnlyWhenTheWaitRunsOut) {
   KeyDecoder decoder{Terminal};
   EXPECT_TRUE(Feed(decoder, "\x1b").empty());
-  EXPECT_TRUE(IsAwaitingMore(decoder));
+  EXPECT_TRUE(IsHolding(decoder));
   EXPECT_EQ(Timeout(decoder), Codes{27});
-  EXPECT_FALSE(IsAwaitingMore(decoder));
+  EXPECT_FALSE(IsHolding(decoder));
   EXPECT_EQ(Feed(decoder, "a"), Codes{'a'});
   EXPECT_TRUE(Timeout(decoder).empty()) << "a timeout with nothing held gives nothing";
 }
@@ -213,12 +218,12 @@ TEST(KeyDecoderTest, LoneEscapeIsEscapeOnlyWhenTheWaitRunsOut) {
 TEST(KeyDecoderTest, EscapeFollowedAtOnceIsTheKeyItsBytesSpell) {
   KeyDecoder decoder{Terminal};
   EXPECT_EQ(Feed(decoder, "\x1b[A"), (Codes{0, 72}));
-  EXPECT_FALSE(IsAwaitingMore(decoder)) << "a complete sequence needs no wait";
+  EXPECT_FALSE(IsHolding(decoder)) << "a complete sequence needs no wait";
   EXPECT_EQ(Feed(decoder,
                  "\x1b"
                  "a"),
             (Codes{0, 30}));
-  EXPECT_FALSE(IsAwaitingMore(decoder));
+  EXPECT_FALSE(IsHolding(decoder));
 }
 
 // ESC held down repeats faster than the wait: each ESC stays a key of its own.
@@ -256,10 +261,10 @@ TEST(KeyDecoderTest, KeySplitAcrossReadsIsCompletedByTheNext) {
       for (std::size_t i = 0; i < cut; ++i) {
         codes = Feed(decoder, c.bytes.substr(i, 1));
         EXPECT_TRUE(codes.empty()) << c.what << " byte " << i;
-        EXPECT_TRUE(IsAwaitingMore(decoder)) << c.what << " byte " << i;
+        EXPECT_TRUE(IsHolding(decoder)) << c.what << " byte " << i;
       }
       EXPECT_EQ(Feed(decoder, c.bytes.substr(cut)), c.codes) << c.what << " cut at " << cut;
-      EXPECT_FALSE(IsAwaitingMore(decoder));
+      EXPECT_FALSE(IsHolding(decoder));
     }
   }
 }
@@ -286,13 +291,13 @@ TEST(KeyDecoderTest, WaitRunningOutInTheMiddleOfAKey) {
   for (const SplitCase& c : cases) {
     KeyDecoder decoder{Terminal};
     Codes codes = Feed(decoder, c.before);
-    EXPECT_TRUE(IsAwaitingMore(decoder)) << c.what;
+    EXPECT_TRUE(IsHolding(decoder)) << c.what;
     const Codes held = Timeout(decoder);
-    EXPECT_FALSE(IsAwaitingMore(decoder)) << c.what;
+    EXPECT_FALSE(IsHolding(decoder)) << c.what;
     codes.insert(codes.end(), held.begin(), held.end());
     const Codes rest = Feed(decoder, c.after);
     codes.insert(codes.end(), rest.begin(), rest.end());
-    EXPECT_FALSE(IsAwaitingMore(decoder)) << c.what;
+    EXPECT_FALSE(IsHolding(decoder)) << c.what;
     EXPECT_EQ(codes, c.codes) << c.what;
   }
 }
@@ -347,7 +352,8 @@ TEST(KeyDecoderTest, EventsThatAreNotKeysAreDropped) {
 }
 
 // An operating system command (ESC ] then a digit) is a reply, such as the background colour
-// asked for at start: consumed to its BEL or ESC \, however it arrives, and never a key.
+// asked for at start: consumed to its BEL or ESC \, however it arrives, and never a key; keys
+// typed into its middle are keys of their own.
 TEST(KeyDecoderTest, CommandStringsAreDropped) {
   ExpectDecodes(
       {
@@ -358,15 +364,21 @@ TEST(KeyDecoderTest, CommandStringsAreDropped) {
            "ended by BEL"},
           {"\x1b]11;rgb:1d1d/1f1f/2121\x1b\\\x1b[?6c\x1b[D", {0, 75}, "reply, reply, key"},
           {"\x1b]10;\xc3\xa9\x1b\\a", {'a'}, "any byte inside"},
-          {"\x1b]11;rgb:ff\ra", {13, 'a'}, "a control byte ends it and is a key"},
-          {"\x1b]11;rgb:ff\x1b[Aa", {0, 72, 'a'}, "an ESC ends it and starts what follows"},
+          {"\x1b]11;rgb:ff\ra\x07"
+           "b",
+           {13, 'b'},
+           "a control inside is a key; the string goes on"},
+          {"\x1b]11;rgb:ff\x1b[Aa\x07"
+           "b",
+           {0, 72, 'b'},
+           "a key's sequence inside is a key"},
           {"\x1b]a", {0, 27, 'a'}, "ESC ] then no digit: Alt+], then the key"},
           {"\x1b]\x1b[A", {0, 27, 0, 72}, "Alt+], then Up"},
       },
       Terminal);
   KeyDecoder decoder{Terminal};
   EXPECT_TRUE(Feed(decoder, "\x1b]11;rgb:ff").empty());
-  EXPECT_TRUE(IsAwaitingMore(decoder)) << "a reply split across reads is held";
+  EXPECT_TRUE(IsHolding(decoder)) << "a reply split across reads is held";
   EXPECT_TRUE(Feed(decoder, "ff/ffff/ffff\x1b").empty());
   EXPECT_EQ(Feed(decoder, "\\a"), Codes{'a'});
   EXPECT_TRUE(Feed(decoder, "\x1b]11;rg").empty());
@@ -499,7 +511,7 @@ TEST(KeyDecoderTest, WithoutUtf8EachByteIsAKey) {
       Latin1Terminal);
   KeyDecoder decoder{Latin1Terminal};
   EXPECT_EQ(Feed(decoder, "\xc3"), Codes{0xC3});
-  EXPECT_FALSE(IsAwaitingMore(decoder));
+  EXPECT_FALSE(IsHolding(decoder));
 }
 
 TEST(KeyDecoderTest, PipeInput) {
@@ -538,7 +550,7 @@ TEST(KeyDecoderTest, PipeInput) {
 TEST(KeyDecoderTest, PipeCarriageReturnLineFeedAcrossReads) {
   KeyDecoder decoder{Pipe};
   EXPECT_EQ(Feed(decoder, "12\r"), (Codes{'1', '2', 13}));
-  EXPECT_FALSE(IsAwaitingMore(decoder));
+  EXPECT_FALSE(IsHolding(decoder));
   EXPECT_EQ(Feed(decoder, "\n3"), Codes{'3'});
   EXPECT_EQ(Feed(decoder, "\n"), Codes{13});
 }
@@ -559,15 +571,15 @@ TEST(KeyDecoderTest, RandomInputAlwaysRecovers) {
       const int length = static_cast<int>(random() % 24);
       for (int i = 0; i < length; ++i) {
         if (random() % 8 == 0) {
-          DecodeTimeout(decoder, codes);
-          ASSERT_FALSE(IsAwaitingMore(decoder));
+          RunOutWait(decoder, codes);
+          ASSERT_FALSE(IsHolding(decoder));
         } else {
-          DecodeByte(decoder, static_cast<unsigned char>(alphabet[random() % alphabet.size()]),
-                     codes);
+          FeedByte(decoder, static_cast<unsigned char>(alphabet[random() % alphabet.size()]),
+                   codes);
           ++bytes;
         }
       }
-      DecodeTimeout(decoder, codes);
+      RunOutWait(decoder, codes);
       std::size_t keys = 0;
       for (std::size_t i = 0; i < codes.size(); ++i, ++keys) {
         if (codes[i] == 0) {

@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "console/keys/key_decoder.hpp"
+#include "decoder_steps.hpp"
 
 namespace zsolve {
 namespace {
 
 using Codes = std::vector<std::uint8_t>;
+using testing::FeedByte;
+using testing::IsHolding;
+using testing::RunOutWait;
 
 struct KeyRow {
   const char* file = "";
@@ -184,14 +188,14 @@ TEST_F(KeyTableTest, EveryRowDecodesToItsCodes) {
     SCOPED_TRACE(Describe(row));
     KeyDecoder decoder{ModeOf(row)};
     Codes codes;
-    for (const char byte : row.bytes) DecodeByte(decoder, static_cast<unsigned char>(byte), codes);
+    for (const char byte : row.bytes) FeedByte(decoder, static_cast<unsigned char>(byte), codes);
     const bool loneEscape = row.bytes == "\x1b";
-    EXPECT_EQ(IsAwaitingMore(decoder), loneEscape);
+    EXPECT_EQ(IsHolding(decoder), loneEscape);
     if (loneEscape) {
       EXPECT_TRUE(codes.empty());
     }
-    DecodeTimeout(decoder, codes);
-    EXPECT_FALSE(IsAwaitingMore(decoder));
+    RunOutWait(decoder, codes);
+    EXPECT_FALSE(IsHolding(decoder));
 
     const std::optional<Codes> expected = ParseCodes(row.codesText);
     if (!expected) {
@@ -224,15 +228,15 @@ TEST_F(KeyTableTest, EveryRowDecodesAfterEveryKindOfKey) {
     for (const std::string& first : before) {
       KeyDecoder alone{ModeOf(row)};
       Codes firstCodes;
-      for (const char byte : first) DecodeByte(alone, static_cast<unsigned char>(byte), firstCodes);
-      ASSERT_FALSE(IsAwaitingMore(alone));
+      for (const char byte : first) FeedByte(alone, static_cast<unsigned char>(byte), firstCodes);
+      ASSERT_FALSE(IsHolding(alone));
 
       KeyDecoder decoder{ModeOf(row)};
       Codes codes;
       for (const char byte : first + row.bytes) {
-        DecodeByte(decoder, static_cast<unsigned char>(byte), codes);
+        FeedByte(decoder, static_cast<unsigned char>(byte), codes);
       }
-      DecodeTimeout(decoder, codes);
+      RunOutWait(decoder, codes);
       Codes wanted = firstCodes;
       wanted.insert(wanted.end(), expected->begin(), expected->end());
       EXPECT_EQ(codes, wanted);

@@ -44,19 +44,16 @@ TEST(ReadKey, OneReadMayHoldSeveralKeys) {
   EXPECT_EQ(terminal.readTimeouts.size(), 1u);
 }
 
-// Keys typed while the start-up replies were awaited come first, in order, before anything is
-// read; a key they end in the middle of is completed by the first read, and a reply that
-// arrives after them is dropped.
-TEST(ReadKey, KeysTypedBeforeTheConsoleWasMadeComeFirst) {
+// Keys typed while the start-up replies are awaited come first, in order, the ESC of a key
+// among them held for a reply's rest; the wait ends at the device attributes.
+TEST(ReadKey, KeysTypedWhileTheRepliesAreAwaitedComeFirst) {
   ScriptedTerminal terminal;
-  terminal.input = {"[D", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\\x1b[?62;22c", "x"};
-  ConsoleSetup setup = TerminalSetup();
-  setup.earlyInput = "12\x1b";
-  Console console = MakeConsole(setup, terminal.Io());
-  EXPECT_EQ(ReadKey(console), '1');
-  EXPECT_EQ(ReadKey(console), '2');
-  EXPECT_TRUE(terminal.readTimeouts.empty());
-  EXPECT_EQ(ReadCodes(console, 3), (std::vector<int>{0, 75, 'x'}));
+  terminal.input = {"12\x1b", "[D", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\\x1b[?62;22c", "x"};
+  Console console = MakeConsole(TerminalSetup(), terminal.Io());
+  WaitForReplies(console, 200);
+  EXPECT_EQ(terminal.input.size(), 1u) << "no read after the device attributes";
+  EXPECT_EQ(console.decoder.replies.background, (Rgb{255, 255, 255}));
+  EXPECT_EQ(ReadCodes(console, 5), (std::vector<int>{'1', '2', 0, 75, 'x'}));
 }
 
 // An arrow whose bytes arrive in two reads is still an arrow: the rest is waited for.

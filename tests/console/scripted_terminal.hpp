@@ -1,6 +1,6 @@
 // A console over a script for the tests: input arrives in the chunks given (one chunk per read,
 // as a burst of keys does), a Pause chunk is a wait that runs out, and every write is kept on
-// its own and replayed into a ScreenModel.
+// its own and replayed into a ScreenModel. Time passes only in pauses.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +19,8 @@
 namespace zsolve::testing {
 
 inline const std::string Pause = "<pause>";
+// How long a pause lasts for a read that waits without a time limit.
+inline constexpr std::int64_t UntimedPauseMs = 1000;
 
 // Thrown by the scripted edge at the end of input, which must not return to the console.
 struct InputEnded {};
@@ -27,6 +29,7 @@ struct ScriptedTerminal {
   std::deque<std::string> input;
   std::vector<std::string> writes;
   std::vector<int> readTimeouts;  // the time limit of each read, in order
+  std::int64_t now = 0;           // the clock the console reads, in milliseconds
   int endOfInputCalls = 0;
   std::size_t writesAtEndOfInput = 0;
   ScreenModel screen = MakeScreen(80, 25);
@@ -36,6 +39,7 @@ struct ScriptedTerminal {
     io.read = [this](unsigned char* buffer, int capacity, int timeoutMs) {
       return Read(buffer, capacity, timeoutMs);
     };
+    io.clock = [this] { return now; };
     io.write = [this](std::string_view bytes) {
       writes.emplace_back(bytes);
       Feed(screen, bytes);
@@ -54,6 +58,7 @@ struct ScriptedTerminal {
     // A wait without a time limit is never cut short: a pause is then only a gap in time.
     while (!input.empty() && input.front() == Pause) {
       input.pop_front();
+      now += timeoutMs >= 0 ? timeoutMs : UntimedPauseMs;
       if (timeoutMs >= 0) return 0;
     }
     if (input.empty()) return -1;

@@ -1,5 +1,5 @@
 // The colour of the background reply, read in each form terminals write it.
-#include "console/terminal_replies.hpp"
+#include "console/keys/terminal_replies.hpp"
 
 #include <gtest/gtest.h>
 

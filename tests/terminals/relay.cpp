@@ -2,11 +2,14 @@
 // writes goes to the terminal at once; what the terminal sends (keys and the replies to the
 // program's queries) is held back a given time, as over a slow link; or has its replies to the
 // start-up queries taken out, as from a terminal that answers nothing; or has each reply cut
-// after its ESC, the rest held back a given time, as a hop of a slow link may cut it.
+// after its ESC, the rest held back a given time, as a hop of a slow link may cut it; or has
+// its replies alone held back a given time while the keys pass at once, whole, in their 8-bit
+// C1 forms, or cut in two halves 100 ms apart.
 //
 // Usage: relay --delay MS COMMAND [ARGUMENT...]
 //        relay --no-replies COMMAND [ARGUMENT...]
 //        relay --cut MS COMMAND [ARGUMENT...]
+//        relay --late MS | --late-eight-bit MS | --late-halves MS COMMAND [ARGUMENT...]
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -30,6 +33,7 @@ using Clock = std::chrono::steady_clock;
 struct Held {
   Clock::time_point due;
   std::string bytes;
+  bool rest = false;  // the second half of a reply: what comes after it waits for it
 };
 
 bool WriteAll(int fd, const char* bytes, std::size_t size) {
@@ -47,6 +51,7 @@ bool WriteAll(int fd, const char* bytes, std::size_t size) {
 // the colour and device attributes queries. Keys never have that form.
 struct ReplyStripper {
   std::string held;
+  std::string taken;  // the replies taken out, whole
 
   std::string Strip(std::string_view bytes) {
     std::string out;
@@ -55,11 +60,11 @@ struct ReplyStripper {
       const std::string_view h = held;
       if (h == "\x1b" || h == "\x1b]" || h == "\x1b[" || h == "\x1b[?") continue;
       if (h.starts_with("\x1b]") && h.size() > 2 && h[2] >= '0' && h[2] <= '9') {
-        if (c == '\x07' || h.ends_with("\x1b\\")) held.clear();
+        if (c == '\x07' || h.ends_with("\x1b\\")) Take();
         continue;
       }
       if (h.starts_with("\x1b[?")) {
-        if (c >= 0x40 && c <= 0x7e) held.clear();
+        if (c >= 0x40 && c <= 0x7e) Take();
         continue;
       }
       out += held;
@@ -72,7 +77,28 @@ struct ReplyStripper {
     }
     return out;
   }
+
+  void Take() {
+    taken += held;
+    held.clear();
+  }
 };
+
+// The replies with their 7-bit introducers and ST in the 8-bit C1 forms: ESC [ is CSI (0x9b),
+// ESC ] is OSC (0x9d), ESC \ is ST (0x9c).
+std::string EightBit(std::string_view replies) {
+  std::string out;
+  for (std::size_t i = 0; i < replies.size(); ++i) {
+    const char next = i + 1 < replies.size() ? replies[i + 1] : '\0';
+    if (replies[i] == '\x1b' && (next == '[' || next == ']' || next == '\\')) {
+      out += next == '[' ? '\x9b' : next == ']' ? '\x9d' : '\x9c';
+      ++i;
+    } else {
+      out += replies[i];
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -80,8 +106,12 @@ int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
   const bool strip = mode == "--no-replies";
   const bool cut = mode == "--cut";
-  if (argc < 4 || !(strip || cut || mode == "--delay")) {
-    std::fprintf(stderr, "usage: %s --delay MS | --no-replies | --cut MS COMMAND [ARGUMENT...]\n",
+  const bool late = mode.starts_with("--late");
+  if (argc < 4 || !(strip || cut || mode == "--delay" || mode == "--late" ||
+                    mode == "--late-eight-bit" || mode == "--late-halves")) {
+    std::fprintf(stderr,
+                 "usage: %s --delay MS | --no-replies | --cut MS | --late MS | --late-eight-bit MS"
+                 " | --late-halves MS COMMAND [ARGUMENT...]\n",
                  argv[0]);
     return 2;
   }
@@ -134,9 +164,27 @@ int main(int argc, char** argv) {
         continue;
       }
       const std::string_view bytes(buffer, static_cast<std::size_t>(n));
-      if (strip) {
+      if (strip || late) {
         const std::string kept = stripper.Strip(bytes);
-        WriteAll(master, kept.data(), kept.size());
+        // A link keeps the order of what it carries: keys typed after a reply's first half come
+        // after its second.
+        if (!held.empty() && held.front().rest) {
+          held.push_back({held.back().due, kept});
+        } else {
+          WriteAll(master, kept.data(), kept.size());
+        }
+        std::string replies = std::move(stripper.taken);
+        stripper.taken.clear();
+        if (!late || replies.empty()) continue;
+        if (mode == "--late-eight-bit") replies = EightBit(replies);
+        const auto due = Clock::now() + delay;
+        if (mode == "--late-halves") {
+          const std::size_t half = replies.size() / 2;
+          held.push_back({due, replies.substr(0, half)});
+          held.push_back({due + std::chrono::milliseconds(100), replies.substr(half), true});
+        } else {
+          held.push_back({due, replies});
+        }
       } else if (cut) {
         // A reply's ESC now, its rest later; keys, and what follows a held rest, in order.
         const bool reply = bytes.starts_with("\x1b]") || bytes.starts_with("\x1b[?");

@@ -11,8 +11,9 @@
 #        (default: build/zsolve, build/terminals; one small PNG per terminal goes there)
 # Then xterm with zsolve under tmux and GNU screen, behind a relay that delays what the terminal
 # sends by 300 ms, behind one that takes its replies out, behind one that cuts each reply after
-# its ESC and sends the rest 100 ms later (within the wait) or 300 ms later (after it), and in a
-# Solarized-dark palette.
+# its ESC and sends the rest 100 ms later (within the wait) or 300 ms later (after it), behind
+# ones that hold the replies alone back 1 s or 6 s while the keys pass (whole, in 8-bit form, or
+# in two halves 100 ms apart), and in a Solarized-dark palette. No reply's text may be echoed.
 # ZSOLVE_TERMINALS="xterm st ..." runs only the sessions named.
 # Needs: xvfb xdotool imagemagick xterm rxvt-unicode stterm mlterm alacritty xfce4-terminal
 #        lxterminal dbus-daemon tmux screen. Ends with "N passed, N failed" and status 1 when one failed.
@@ -131,13 +132,17 @@ session() {
   "$work/screen_contrast" "$name" "$work/$name.ppm" || measured=1
   keys F5
   wait_for 'shown "First degree complex" 2' 50
+  # A session can wait at the second equation's first prompt, for what a relay holds back.
+  sleep "${pause_at_second:-0}"
   keys 1 Return 1 Return minus 1 Return 0 Return
   wait_for 'shown "z = 1" 1' 50
   sleep 0.2
   keys Escape
   wait_for "[ -s '$status' ]" 100
   wait_for "! kill -0 $terminal 2>/dev/null" 50 || kill "$terminal" 2>/dev/null
-  if ! shown "unique solution: "; then
+  if grep -q -a -e 'rgb:' -e '?6[0-9];' "$log"; then
+    fail "a reply's text was typed"
+  elif ! shown "unique solution: "; then
     fail "no unique solution shown"
   elif ! grep -q -F "z = -0.5+0.5i" "$log"; then
     fail "the first equation was not i(z + 1) = z: an editing key went wrong"
@@ -206,6 +211,11 @@ session xterm-late-replies xterm_in -- "$work/relay" --delay 300
 session xterm-no-replies xterm_in -- "$work/relay" --no-replies
 session xterm-cut-replies xterm_in -- "$work/relay" --cut 100
 session xterm-cut-late-replies xterm_in -- "$work/relay" --cut 300
+# The replies alone held back while the keys pass: typed into the first entry, or later.
+session xterm-replies-after-1s xterm_in -- "$work/relay" --late 1000
+session xterm-eight-bit-replies-after-1s xterm_in -- "$work/relay" --late-eight-bit 1000
+pause_at_second=4 session xterm-eight-bit-replies-after-6s xterm_in -- "$work/relay" --late-eight-bit 6000
+pause_at_second=4 session xterm-halved-replies-after-6s xterm_in -- "$work/relay" --late-halves 6000
 session xterm-solarized-dark xterm_in "${solarized[@]}" --
 
 echo "$passed passed, $failed failed; screenshots in $out"

@@ -173,9 +173,10 @@ Console& OpenConsole() {
   InstallSignalHandlers();
   // TCSANOW: keys typed before the start are the first keys read, as at a shell's prompt.
   if (edge.rawTaken) tcsetattr(STDIN_FILENO, TCSANOW, &edge.raw);
-  FindColours(setup);
   Console& console = TheConsole();
-  console = MakeConsole(setup, ConsoleIo{ReadKeyBytes, WriteOutput, EndOfInput, ColoursReset, {}});
+  console =
+      MakeConsole(setup, ConsoleIo{ReadBytesWithin, WriteOutput, EndOfInput, ColoursReset, {}});
+  FindColours(console);
   return console;
 }
 

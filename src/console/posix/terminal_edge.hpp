@@ -10,6 +10,10 @@
 
 #include "console/edge_contract.hpp"
 
+namespace zsolve {
+struct Console;
+}
+
 namespace zsolve::posix_edge {
 
 // Shared with the signal handlers, so only plain values set before they are installed.
@@ -39,9 +43,8 @@ void InstallSignalHandlers();
 // The locale (utf8_locale.cpp).
 bool LocaleIsUtf8();
 
-// The start-up query (background_query.cpp), and the input with the replies taken out.
-void FindColours(ConsoleSetup& setup);
-int ReadKeyBytes(unsigned char* buffer, int capacity, int timeoutMs);
+// The start-up query (background_query.cpp).
+void FindColours(Console& console);
 
 // Opening, reading and writing (terminal.cpp).
 bool WriteAll(int fd, const char* bytes, std::size_t size);

@@ -1,5 +1,5 @@
 // The colour a terminal's reply to the start-up query (BackgroundQuery, in terminal_escapes.hpp)
-// names; reply_filter.hpp takes the replies out of the input.
+// names; the input decoder (key_decoder.hpp) reads the reply itself.
 #pragma once
 
 #include <optional>

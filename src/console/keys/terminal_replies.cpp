@@ -1,5 +1,5 @@
 // The colour a terminal's reply names, in the forms of X's colour syntax that terminals use.
-#include "console/terminal_replies.hpp"
+#include "console/keys/terminal_replies.hpp"
 
 #include <cstdint>
 #include <vector>
