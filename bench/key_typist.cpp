@@ -3,8 +3,8 @@
 // once the screen has answered the one before, as a person does.
 //
 //   key_typist KEYS COMMAND [ARGUMENT...]     KEYS: one key per line, in C escapes (\e, \r, \x7f)
-#include <poll.h>
 #include <pty.h>
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -44,9 +44,13 @@ std::string Unescaped(std::string_view line) {
 bool ReadAnswer(int master, std::string& screen, int quietMs, int waitMs) {
   bool answered = false;
   for (int waited = 0; waited < waitMs;) {
-    pollfd ready{master, POLLIN, 0};
+    // select(), not poll(): macOS's poll() does not take terminals.
+    fd_set ready;
+    FD_ZERO(&ready);
+    FD_SET(master, &ready);
     const int timeout = answered ? quietMs : 10;
-    if (poll(&ready, 1, timeout) == 0) {
+    timeval wait{0, static_cast<suseconds_t>(timeout) * 1000};
+    if (select(master + 1, &ready, nullptr, nullptr, &wait) == 0) {
       if (answered) return true;
       waited += timeout;
       continue;

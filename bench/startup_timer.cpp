@@ -6,9 +6,9 @@
 //   startup_timer compare RUNS SCREEN A B  runs A and B in turn RUNS times each; both must
 //                                          write the bytes of the file SCREEN, then wait
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -114,8 +114,12 @@ Run RunOnce(const char* program, std::size_t expected) {
   char buffer[65536];
   for (;;) {
     if (expected != 0 && run.screen.size() >= expected) break;
-    pollfd input{master, POLLIN, 0};
-    if (poll(&input, 1, expected != 0 ? 5000 : 300) <= 0) break;
+    // select(), not poll(): macOS's poll() does not take terminals.
+    fd_set input;
+    FD_ZERO(&input);
+    FD_SET(master, &input);
+    timeval wait{expected != 0 ? 5 : 0, expected != 0 ? 0 : 300000};
+    if (select(master + 1, &input, nullptr, nullptr, &wait) <= 0) break;
     const ssize_t n = read(master, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;

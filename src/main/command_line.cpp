@@ -56,21 +56,52 @@ CommandLine Refuse(std::string_view argument) {
               "'; zsolve takes none (see zsolve --help)\n"};
 }
 
+// The long option that an argument names: "--help" or any prefix of it ("--h", "--he", ...),
+// likewise for "--version". Empty when it names neither, or takes a value ("--help=x").
+std::string_view LongOption(std::string_view argument) {
+  if (argument.size() <= 2 || !argument.starts_with("--")) return {};
+  const std::string_view name = argument.substr(2);
+  for (const std::string_view option : {std::string_view("help"), std::string_view("version")}) {
+    if (option.starts_with(name)) return option;
+  }
+  return {};
+}
+
 }  // namespace
 
+// As GNU's getopt_long reads a command line: the options in order, wherever they stand among the
+// other arguments, and the first of --help and --version decides. An unknown option refuses the
+// line where it stands, any other argument only when no option decides; "--" ends the options,
+// and what follows it is such an argument.
 CommandLine ReadCommandLine(int argc, const char* const* argv) {
-  if (argc <= 1) return {};
-  const std::string_view first = argv[1];
-  if (argc > 2) return Refuse(first == "--help" || first == "--version" ? argv[2] : first);
-  if (first == "--help") {
-    return {false, 0, std::string(UsageText) + std::string(BugAddress) + "\n"};
+  std::string_view operand;
+  bool hasOperand = false;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    const bool isOption = !optionsEnded && argument.size() > 1 && argument.front() == '-';
+    if (!isOption) {
+      if (!hasOperand) operand = argument;
+      hasOperand = true;
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const std::string_view option = LongOption(argument);
+    if (option == "help") {
+      return {false, 0, std::string(UsageText) + std::string(BugAddress) + "\n"};
+    }
+    if (option == "version") {
+      return {false, 0,
+              "zsolve " + std::string(Version) + "\n" + std::string(Copyright) + "\n" +
+                  std::string(LicenceText)};
+    }
+    return Refuse(argument);
   }
-  if (first == "--version") {
-    return {false, 0,
-            "zsolve " + std::string(Version) + "\n" + std::string(Copyright) + "\n" +
-                std::string(LicenceText)};
-  }
-  return Refuse(first);
+  if (hasOperand) return Refuse(operand);
+  return {};
 }
 
 }  // namespace zsolve

@@ -1,5 +1,7 @@
 // Test-only, preloaded with LD_PRELOAD: poll() on a terminal answers as macOS's poll does on a
 // device, at once, with POLLNVAL; poll() on anything else is the real one.
+// It defines poll() itself, which the inline poll() of glibc's _FORTIFY_SOURCE would clash with.
+#undef _FORTIFY_SOURCE
 #include <dlfcn.h>
 #include <poll.h>
 #include <unistd.h>

@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -123,10 +124,15 @@ class PtyTerminal : public ::testing::Test {
 
   void TearDown() override { Close(); }
 
-  // Reads what the driver wrote for up to the given time; false when the driver has gone.
+  // Reads what the driver wrote for up to the given time; false when the driver has gone. It
+  // waits with select(), as the edge does: macOS's poll() does not take terminals.
   bool ReadFor(std::chrono::milliseconds time) {
-    pollfd ready{master_, POLLIN, 0};
-    if (poll(&ready, 1, static_cast<int>(time.count())) <= 0) return true;
+    fd_set ready;
+    FD_ZERO(&ready);
+    FD_SET(master_, &ready);
+    timeval wait{static_cast<time_t>(time.count() / 1000),
+                 static_cast<suseconds_t>(time.count() % 1000 * 1000)};
+    if (select(master_ + 1, &ready, nullptr, nullptr, &wait) <= 0) return true;
     char buffer[4096];
     const ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) return false;
@@ -218,7 +224,7 @@ class PtyTerminal : public ::testing::Test {
       if (waitpid(job, &status, WUNTRACED | WCONTINUED) != job) _exit(1);
       if (WIFSTOPPED(status)) {
         constexpr std::string_view Report = "\r\n[1]+  Stopped                 zsolve\r\n$ fg\r\n";
-        static_cast<void>(write(terminal, Report.data(), Report.size()));
+        if (write(terminal, Report.data(), Report.size()) < 0) _exit(1);
         report(Event::Stopped, WSTOPSIG(status));
       } else if (WIFCONTINUED(status)) {
         report(Event::Continued, 0);

@@ -15,10 +15,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "host_system.hpp"
 
 namespace zsolve {
 namespace {
@@ -229,7 +232,7 @@ class TmuxPane : public ::testing::Test {
     Tmux({"display-message", "-p", "-t", "edge", "#{pane_tty}"}, &tty);
     tty.erase(tty.find_last_not_of('\n') + 1);
     Finished stty;
-    RunWithInput({"stty", "-g", "-F", tty}, "", stty);
+    RunWithInput({"stty", "-g", testing::SttyDeviceOption, tty}, "", stty);
     return stty.output;
   }
 
@@ -327,6 +330,7 @@ TEST_F(TmuxPane, GivenBackOnSignalsFromOutside) {
 // SIGTSTP from outside: the terminal is given back while stopped; on SIGCONT raw mode is back
 // (Ctrl+c is a key again) and so are the colours in force.
 TEST_F(TmuxPane, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+  if (!testing::HasProc()) GTEST_SKIP() << testing::NoProc;
   StartDriver();
   Type("colours");  // leaves light green in force
   ASSERT_TRUE(WaitFor("greyyellowgreen"));
@@ -572,6 +576,10 @@ TEST(PlainEdge, InputOrOutputThatFailsEndsTheRunWithStatusOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.redirection);
+    if (std::string_view(c.redirection) == "> /dev/full" && !testing::HasDevFull()) {
+      std::cout << testing::NoDevFull << "\n";
+      continue;
+    }
     Finished finished;
     ASSERT_TRUE(
         RunWithInput({"sh", "-c", std::string("exec ") + CONSOLE_DRIVER + " " + c.redirection},

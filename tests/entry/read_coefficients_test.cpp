@@ -192,7 +192,11 @@ TEST(ReadCoefficient, AcceptsZeroUnlessRefused) {
 TEST(ReadCoefficient, EntriesOfFullLengthAreRead) {
   // 254 nines, the longest entry: read as the double nearest to 10^254.
   ScriptedTerminal io;
-  io.input = {std::string(254, '9') + "\r"};
+  // Appended, not string(254, '9') + "\r": with LTO and _FORTIFY_SOURCE=3 (Fedora's flags), g++ 12
+  // takes that sum for an overflow of the small-string buffer (-Wstringop-overflow).
+  std::string entry(254, '9');
+  entry += '\r';
+  io.input = {entry};
   Console console = MakeConsole(testing::TextSetup(), io.Io());
   Complex value;
   ReadCoefficient(console, "m1", true, value);

@@ -71,16 +71,48 @@ struct RefusalCase {
   const char* named;  // the argument the message must quote
 };
 
+// As GNU's tools read their options (getopt_long): in order, wherever they stand, the first of
+// --help and --version deciding, abbreviations taken, and nothing after "--" an option.
+TEST(CommandLine, OptionsAreReadAsGnuToolsReadThem) {
+  struct OptionCase {
+    std::initializer_list<const char*> arguments;
+    const char* firstLine;  // of the text printed; "" where the program runs
+  };
+  const std::string version = "zsolve " + std::string(Version);
+  const OptionCase cases[] = {
+      {{"--h"}, "Usage: zsolve"},
+      {{"--hel"}, "Usage: zsolve"},
+      {{"--v"}, version.c_str()},
+      {{"--vers"}, version.c_str()},
+      {{"--help", "--version"}, "Usage: zsolve"},
+      {{"--version", "--help"}, version.c_str()},
+      {{"--help", "extra"}, "Usage: zsolve"},
+      {{"x", "--version"}, version.c_str()},
+      {{"--version", "--bogus"}, version.c_str()},
+      {{"--"}, ""},
+  };
+  for (const OptionCase& c : cases) {
+    const CommandLine command = Read(c.arguments);
+    const std::string shown = *c.arguments.begin();
+    EXPECT_EQ(command.run, *c.firstLine == '\0') << shown;
+    EXPECT_EQ(command.status, 0) << shown;
+    EXPECT_EQ(command.message.substr(0, command.message.find('\n')), c.firstLine) << shown;
+  }
+}
+
 TEST(CommandLine, AnyOtherArgumentIsRefusedOnOneLineNamingHelp) {
   const RefusalCase cases[] = {
       {{"-h"}, "'-h'"},
       {{"--HELP"}, "'--HELP'"},
       {{"--help="}, "'--help='"},
+      {{"--helpx"}, "'--helpx'"},
+      {{"---help"}, "'---help'"},
       {{""}, "''"},
+      {{"-"}, "'-'"},
       {{"2"}, "'2'"},
-      {{"--help", "extra"}, "'extra'"},
-      {{"--version", "--help"}, "'--help'"},
-      {{"x", "--help"}, "'x'"},
+      {{"--bogus", "--help"}, "'--bogus'"},
+      {{"x", "y"}, "'x'"},
+      {{"--", "--version"}, "'--version'"},
   };
   for (const RefusalCase& c : cases) {
     const CommandLine command = Read(c.arguments);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host_system.hpp"
 #include "main/run_program.hpp"
 #include "main/screen_texts.hpp"
 
@@ -132,6 +133,7 @@ TEST(LongRun, PeakMemoryDoesNotGrowWithTheNumberOfEquations) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer holds freed memory in quarantine: the peak grows by design";
 #endif
+  if (!testing::HasProc()) GTEST_SKIP() << "no /proc here: the peak memory is not read";
   const long afterOneThousand = PeakAfter(1000);
   const long afterTenThousand = PeakAfter(10000);
   RecordProperty("peak_kib_1000", std::to_string(afterOneThousand));

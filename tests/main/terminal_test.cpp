@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "host_system.hpp"
 #include "main/run_program.hpp"
 
 namespace zsolve {
@@ -278,7 +279,8 @@ class TerminalTest : public ::testing::Test {
   std::string SettingsNow() {
     std::string tty = Tmux({"display-message", "-p", "-t", "zs", "#{pane_tty}"}).out;
     tty.erase(tty.find_last_not_of('\n') + 1);
-    std::string settings = testing::RunProgram(FindOnPath("stty"), {"-g", "-F", tty}, "").out;
+    std::string settings =
+        testing::RunProgram(FindOnPath("stty"), {"-g", testing::SttyDeviceOption, tty}, "").out;
     settings.erase(settings.find_last_not_of('\n') + 1);
     return settings;
   }
@@ -667,6 +669,7 @@ class TerminalIsGivenBack : public TerminalTest, public ::testing::WithParamInte
 
 TEST_P(TerminalIsGivenBack, WithTheSettingsItHadBefore) {
   const Ending& ending = GetParam();
+  if (ending.signal != 0 && !testing::HasProc()) GTEST_SKIP() << testing::NoProc;
   Start();
   if (ending.signal != 0) {
     const pid_t pid = ProgramPid();
@@ -704,6 +707,7 @@ TEST_F(TerminalTest, TerminalIsGivenBackAtTheEndOfPipedInput) {
 // A stop from outside gives the terminal back while stopped; on continue the keys are raw again
 // (Ctrl+C is a character, and the entry goes on), and the run ends as usual.
 TEST_F(TerminalTest, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+  if (!testing::HasProc()) GTEST_SKIP() << testing::NoProc;
   Start();
   const pid_t pid = ProgramPid();
   ASSERT_GT(pid, 0);
@@ -735,6 +739,7 @@ TEST_F(TerminalTest, StopGivesTheTerminalBackAndContinueTakesItAgain) {
 // A stop that the kernel drops (the program's process group is orphaned) takes the terminal
 // back at once: the keys stay raw and the colours are sent again before the next echo.
 TEST_F(TerminalTest, StopThatCannotHappenLeavesTheTerminalRaw) {
+  if (!testing::HasProc()) GTEST_SKIP() << testing::NoProc;
   StartAsWindowCommand();
   const pid_t pid = PanePid();
   ASSERT_GT(pid, 0);
@@ -779,6 +784,10 @@ class FailedRunEnds : public TerminalTest, public ::testing::WithParamInterface<
 
 TEST_P(FailedRunEnds, AtOnceWithTheTerminalAsItWas) {
   const FailedRun& run = GetParam();
+  if (std::string_view(run.command).find("/dev/full") != std::string_view::npos &&
+      !testing::HasDevFull()) {
+    GTEST_SKIP() << testing::NoDevFull;
+  }
   NewSocket();
   const std::string zsolve =
       "z() { " + ProgramCommand() + " \"$@\" 2> " + ShellQuote(ErrorFile()) + "; }; ";

@@ -7,16 +7,21 @@
 #    changelog, lintian override), its changelog is CHANGELOG.md's, and erased it leaves no
 #    folder behind that the system does not own; both name the version
 #    of project(VERSION) in the CMakeLists.txt beside this script; the packaged zsolve prints it;
-#  - the .deb names the sources of what is linked in (Static-Built-Using), and every package
-#    holds the third-party notices of the sources, which packaging/third-party-notices.sh writes;
+#  - the zsolve of the .deb and the .rpm is linked against the system's shared libraries, with
+#    the dependencies that dpkg-shlibdeps and rpmbuild found, and without third-party notices;
+#    the portable zsolve of the .tar.gz has the C++ library linked in and loads only glibc (of
+#    the version docs/release.md names or later, by its symbol versions) and libgcc_s; both are
+#    hardened
+#    (hardening-check);
 #  - the Linux .tar.gz holds zsolve, its manual page, the licence and the notices; the Windows
-#    .zip holds zsolve.exe with the README.md, LICENSE and notices of the release's sources;
+#    .zip holds zsolve.exe with the README.md, LICENSE and notices of the release's sources, which
+#    packaging/third-party-notices.sh writes;
 #  - every member of every archive is root's (0:0), and no symlink of the sources points
 #    outside them;
 #  - the sources, without git and without SOURCE_DATE_EPOCH, date the packages at the day of
 #    the release in CHANGELOG.md.
 # Usage: tools/release/check-packages.sh <release folder>
-# Needs: lintian, rpmlint, mandoc, rpm, dpkg-deb, cmake. Ends with "N passed, N failed" and
+# Needs: lintian, rpmlint, mandoc, rpm, dpkg-deb, cmake, hardening-check (devscripts), readelf. Ends with "N passed, N failed" and
 # fails when one did.
 set -uo pipefail
 [ $# -eq 1 ] || {
@@ -28,16 +33,8 @@ dir=$(cd "$1" && pwd) || exit 1
 scratch=$(mktemp -d -t zsolve-packages.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 
-passed=0
-failed=0
-pass() {
-  passed=$((passed + 1))
-  echo "PASS $1"
-}
-fail() {
-  failed=$((failed + 1))
-  echo "FAIL $1"
-}
+# shellcheck source=tally.sh
+source "$(dirname "$0")/tally.sh"
 # same NAME EXPECTED ACTUAL: passes when the two texts are equal, else shows both.
 same() {
   if [ "$2" == "$3" ]; then
@@ -70,21 +67,24 @@ fi
 # --- the .deb ----------------------------------------------------------------------------------
 allow_root=()
 [ "$(id -u)" -eq 0 ] && allow_root=(--allow-root)
-lintian_out=$(lintian "${allow_root[@]}" --fail-on error,warning --display-info "$dir/$deb" 2>&1)
+lintian_out=$(lintian "${allow_root[@]}" --fail-on error,warning,pedantic --pedantic --display-info \
+  "$dir/$deb" 2>&1)
 lintian_status=$?
 while IFS= read -r line; do echo "  lintian: $line"; done <<<"$lintian_out"
-if [ "$lintian_status" -eq 0 ] && ! grep -q '^[EW]: ' <<<"$lintian_out"; then
-  pass "lintian: no error and no warning in $deb"
+if [ "$lintian_status" -eq 0 ] && ! grep -q '^[EWP]: ' <<<"$lintian_out"; then
+  pass "lintian --pedantic: no error, warning or pedantic note in $deb"
 else
-  fail "lintian: no error and no warning in $deb (status $lintian_status)"
+  fail "lintian --pedantic: no error, warning or pedantic note in $deb (status $lintian_status)"
 fi
 same "the .deb's name and version" "zsolve $version" \
   "$(dpkg-deb -f "$dir/$deb" Package Version | sed 's/^[A-Za-z]*: //' | paste -sd' ')"
-built_using=$(dpkg-deb -f "$dir/$deb" Static-Built-Using)
-if [[ "$built_using" =~ ^gcc-[0-9]+\ \(=\ [^\ ]+\),\ glibc\ \(=\ [^\ ]+\)$ ]]; then
-  pass "the .deb names glibc and gcc in Static-Built-Using"
+# Linked against the shared libraries, nothing is embedded: no Built-Using of either kind.
+depends=$(dpkg-deb -f "$dir/$deb" Depends)
+if [[ ", $depends," == *", libc6 ("*", libstdc++6 ("* ]] &&
+  [ -z "$(dpkg-deb -f "$dir/$deb" Built-Using Static-Built-Using)" ]; then
+  pass "the .deb depends on the shared libraries and embeds none: $depends"
 else
-  fail "the .deb names glibc and gcc in Static-Built-Using: $built_using"
+  fail "the .deb depends on the shared libraries and embeds none: $depends"
 fi
 
 # --- the .rpm against the .deb -----------------------------------------------------------------
@@ -99,11 +99,17 @@ else
   fail "rpmlint: no error and no warning in $rpm (status $rpmlint_status)"
 fi
 # rpm -qlp and dpkg-deb -c, folders left out: the folders of the system are not the package's.
-# The Debian copyright file, changelog and lintian override are the .deb's alone.
-debian_only='^/usr/share/(doc/zsolve/(copyright|changelog\.gz)|lintian/.*)$'
+# The Debian copyright file and changelog are the .deb's alone.
+debian_only='^/usr/share/doc/zsolve/(copyright|changelog\.gz)$'
 rpm_files=$(rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "$dir/$rpm" 2>/dev/null |
   awk '$1 !~ /^d/ {print $2}' | sort)
 deb_files=$(dpkg-deb -c "$dir/$deb" | awk '$1 !~ /^d/ {sub(/^\./, "", $6); print $6}' | sort)
+rpm_requires=$(rpm -qp --requires "$dir/$rpm" 2>/dev/null)
+if grep -q '^libc\.so\.6(GLIBC_' <<<"$rpm_requires" && grep -q '^libstdc++\.so\.6(' <<<"$rpm_requires"; then
+  pass "the .rpm requires the shared libraries that rpmbuild found"
+else
+  fail "the .rpm requires the shared libraries that rpmbuild found: $rpm_requires"
+fi
 same "rpm -qlp lists the files of the .deb but the Debian ones" \
   "$(grep -Ev "$debian_only" <<<"$deb_files")" "$rpm_files"
 same "the .rpm owns its folders, and no folder of the system" "/usr/share/doc/zsolve" \
@@ -112,11 +118,11 @@ same "the .rpm owns its folders, and no folder of the system" "/usr/share/doc/zs
 mkdir -p "$scratch/deb" "$scratch/rpm"
 dpkg-deb -x "$dir/$deb" "$scratch/deb"
 rpm2archive - <"$dir/$rpm" | tar -xz -C "$scratch/rpm"
-if diff -r -x copyright -x changelog.gz -x lintian "$scratch/deb" "$scratch/rpm" >/dev/null; then
+if diff -r -x copyright -x changelog.gz "$scratch/deb" "$scratch/rpm" >/dev/null; then
   pass "the .rpm's files are the .deb's, byte for byte"
 else
   fail "the .rpm's files are the .deb's, byte for byte"
-  diff -r -x copyright -x changelog.gz -x lintian "$scratch/deb" "$scratch/rpm" | head -n 5
+  diff -r -x copyright -x changelog.gz "$scratch/deb" "$scratch/rpm" | head -n 5
 fi
 # Installed into an empty root and erased, the .rpm leaves no file and no folder of its own.
 rpm_root="$scratch/rpm-root"
@@ -190,13 +196,17 @@ else
   fail "the zip holds a Windows program, the README and the licence"
 fi
 notices="$sources/packaging/THIRD-PARTY-NOTICES"
+mkdir -p "$scratch/tgz"
+tar -xzf "$dir/$tgz" -C "$scratch/tgz"
+portable="$scratch/tgz/zsolve-${version}-linux-x86_64"
 if cmp -s "$scratch/zip/$top/THIRD-PARTY-NOTICES" "$notices" &&
-  cmp -s "$scratch/deb/usr/share/doc/zsolve/THIRD-PARTY-NOTICES" "$notices" &&
-  cmp -s "$scratch/rpm/usr/share/doc/zsolve/THIRD-PARTY-NOTICES" "$notices"; then
-  pass "the .deb, the .rpm and the zip hold the sources' third-party notices"
+  cmp -s "$portable/share/doc/zsolve/THIRD-PARTY-NOTICES" "$notices"; then
+  pass "the zip and the Linux archive hold the sources' third-party notices"
 else
-  fail "the .deb, the .rpm and the zip hold the sources' third-party notices"
+  fail "the zip and the Linux archive hold the sources' third-party notices"
 fi
+same "the .deb and the .rpm, which embed no library, hold no third-party notices" "" \
+  "$(find "$scratch/deb" "$scratch/rpm" -name THIRD-PARTY-NOTICES)"
 # The notices quote the copyright files of the packages this machine builds with.
 if "$sources/packaging/third-party-notices.sh" | cmp -s - "$notices"; then
   pass "the third-party notices quote this machine's Debian copyright files"
@@ -204,6 +214,32 @@ else
   fail "the third-party notices quote this machine's Debian copyright files" \
     "(packaging/third-party-notices.sh >packaging/THIRD-PARTY-NOTICES)"
 fi
+
+# --- the programs ------------------------------------------------------------------------------
+# hardening-check cannot find the control-flow protection on Debian 12: its glibc's start files
+# (Scrt1.o, crti.o, crtn.o) carry no IBT and SHSTK properties, so the linker marks no program
+# with them. zsolve's own objects have them (-fcf-protection), which the build checks.
+for program in "$scratch/deb/usr/bin/zsolve" "$portable/bin/zsolve"; do
+  name=${program#"$scratch/"}
+  hardening_out=$(hardening-check --nocfprotection "$program" 2>&1)
+  if [ $? -eq 0 ]; then
+    pass "hardening-check: $name is hardened"
+  else
+    fail "hardening-check: $name is hardened"
+    echo "$hardening_out"
+  fi
+done
+same "the portable zsolve loads only glibc and libgcc_s" \
+  "ld-linux-x86-64.so.2 libc.so.6 libgcc_s.so.1 libm.so.6" \
+  "$(readelf -dW "$portable/bin/zsolve" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | sort | paste -sd' ')"
+# The newest symbol version it needs is the oldest glibc it runs on.
+oldest_glibc=$(readelf -VW "$portable/bin/zsolve" | grep -o 'Name: GLIBC_[0-9.]*' | sed 's/.*_//' |
+  sort -V | tail -n 1)
+same "docs/release.md names the oldest glibc of the portable zsolve, $oldest_glibc" \
+  "glibc $oldest_glibc or later" \
+  "$(grep -o 'glibc [0-9.]*[0-9] or later' "$root/docs/release.md" | sort -u)"
+same "the portable zsolve --version, first line" "zsolve $version" \
+  "$("$portable/bin/zsolve" --version | sed -n 1p)"
 
 # --- the sources alone -------------------------------------------------------------------------
 # Every symlink stays inside the sources: an absolute one, or one that climbs out, dangles in any
@@ -228,5 +264,4 @@ else
   tail -n 5 "$scratch/src-build.log"
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+tally

@@ -87,6 +87,7 @@ compare() {
   fi
 }
 compare work/linux/zsolve
+compare work/linux-portable/zsolve
 compare work/windows/zsolve.exe
 for file in "$base"/first/out/*; do
   compare "out/$(basename "$file")"

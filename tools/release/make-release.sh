@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds every release file of the commit checked out (HEAD) into one folder, with SHA256SUMS:
-#   zsolve_<version>_amd64.deb, zsolve-<version>-1.x86_64.rpm, zsolve-<version>-linux-x86_64.tar.gz
-#   (Linux, cpack), zsolve-<version>-windows-x86_64.zip (mingw-w64 build, cpack) and
-#   zsolve-<version>.tar.gz (the sources, git archive).
-# The build starts from a fresh copy of the commit, with SOURCE_DATE_EPOCH the time of the commit,
-# so that the same commit gives the same files wherever and whenever it is built
-# (tools/release/check-reproducible.sh). Uncommitted changes are not part of it.
+#   zsolve_<version>_amd64.deb and zsolve-<version>-1.x86_64.rpm (zsolve linked against the
+#   system's shared libraries, cpack), zsolve-<version>-linux-x86_64.tar.gz (the portable zsolve,
+#   with the C++ runtime linked in, cpack), zsolve-<version>-windows-x86_64.zip (mingw-w64 build,
+#   cpack) and zsolve-<version>.tar.gz (the sources, git archive).
+# The build starts from a fresh copy of the commit, and the packages are dated at the day of the
+# release in CHANGELOG.md, so that the same commit gives the same files wherever and whenever it
+# is built (tools/release/check-reproducible.sh). Uncommitted changes are not part of it.
 # Usage: tools/release/make-release.sh <output folder> [work folder, default a temporary one]
 # Needs: cmake, g++, g++-mingw-w64-x86-64-posix, rpm (rpmbuild), zip, git, gzip. JOBS sets the
 # build jobs.
@@ -50,8 +51,9 @@ commit=$(git -C "$root" rev-parse HEAD)
 if [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then
   echo "make-release: uncommitted changes are left out: building $commit" >&2
 fi
-SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct "$commit")
-export SOURCE_DATE_EPOCH
+# The packages are dated at the day of the release in CHANGELOG.md, as the changelogs and the
+# manual page are (packaging/CMakeLists.txt), whoever builds them and whenever.
+unset SOURCE_DATE_EPOCH
 # The packaged files get their modes from packaging/staged_files.cmake, but the .deb keeps the
 # modes of its own parts, which CPack creates under the umask.
 umask 022
@@ -80,11 +82,19 @@ source="$work/source"
 mkdir -p "$source"
 archive | tar -x -m -C "$source"
 
-echo "== Linux: zsolve, the .deb, the .rpm and the .tar.gz"
-run "$work/linux-configure.log" cmake -S "$source" -B "$work/linux" -DCMAKE_BUILD_TYPE=Release \
-  -DZSOLVE_WERROR=ON -DZSOLVE_TESTS=OFF -DZSOLVE_BENCH=OFF
-run "$work/linux-build.log" cmake --build "$work/linux" -j "$jobs"
-(cd "$work/linux" && run "$work/linux-cpack.log" cpack -G "DEB;RPM;TGZ" -B "$work/packages")
+echo "== Linux: zsolve for the .deb and the .rpm, and the portable one for the .tar.gz"
+# configure_linux FOLDER [OPTION...]
+configure_linux() {
+  local folder=$1
+  shift
+  run "$work/$folder-configure.log" cmake -S "$source" -B "$work/$folder" \
+    -DCMAKE_BUILD_TYPE=Release -DZSOLVE_WERROR=ON -DBUILD_TESTING=OFF "$@"
+  run "$work/$folder-build.log" cmake --build "$work/$folder" -j "$jobs"
+}
+configure_linux linux
+(cd "$work/linux" && run "$work/linux-cpack.log" cpack -G "DEB;RPM" -B "$work/packages")
+configure_linux linux-portable -DZSOLVE_PORTABLE=ON
+(cd "$work/linux-portable" && run "$work/linux-portable-cpack.log" cpack -G TGZ -B "$work/packages")
 
 echo "== Windows: zsolve.exe and the .zip"
 run "$work/windows-configure.log" cmake -S "$source" -B "$work/windows" -DCMAKE_BUILD_TYPE=Release \
