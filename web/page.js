@@ -48,11 +48,28 @@
   if (matchMedia('(any-pointer: coarse)').matches) keyRow.hidden = false;
 
   // --- The font follows the window: the largest size at which all 80 columns and 25 rows, and
-  // what is below them, fit in it.
+  // what is below them, fit in it. Only at a size the page was not loaded at: the browser's zoom
+  // makes the text larger, and the screen then scrolls.
+
+  const main = document.querySelector('main');
+  const LoadPixelRatio = window.devicePixelRatio || 1;
+  // Below this, a window too short for 25 rows (a phone on its side, its keyboard open) shows
+  // fewer of them at the size that fits its width, and keeps the cursor's line in view.
+  const ReadableFontSize = 8;
+
+  // What of the window is visible, in CSS pixels at the zoom the page was loaded at: the visual
+  // viewport, which a phone's keyboard makes shorter, as it is before a pinch-zoom.
+  function visibleRoom() {
+    const root = document.documentElement;
+    const view = window.visualViewport;
+    const zoom = (window.devicePixelRatio || 1) / LoadPixelRatio;
+    const width = view ? Math.min(root.clientWidth, view.width * view.scale) : root.clientWidth;
+    const height = view ? Math.min(root.clientHeight, view.height * view.scale) : root.clientHeight;
+    return {width: width * zoom, height: height * zoom};
+  }
 
   // The room in the window for the screen itself, in CSS pixels.
   function screenRoom() {
-    const root = document.documentElement;
     const body = getComputedStyle(document.body);
     const boxStyle = getComputedStyle(terminalBox);
     const around = (style, a, b) => parseFloat(style[a]) + parseFloat(style[b]);
@@ -63,10 +80,12 @@
       around(boxStyle, 'paddingTop', 'paddingBottom') +
       around(boxStyle, 'borderTopWidth', 'borderBottomWidth');
     for (const element of [document.getElementById('below'), keyRow]) {
-      if (element.hidden) continue;
+      // The keys kept at the bottom of the window have their room in the body's padding.
+      if (element.hidden || getComputedStyle(element).position === 'fixed') continue;
       height += element.getBoundingClientRect().height + parseFloat(getComputedStyle(element).marginTop);
     }
-    return {width: root.clientWidth - width, height: root.clientHeight - height};
+    const visible = visibleRoom();
+    return {width: visible.width - width, height: visible.height - height};
   }
 
   // The size in proportion to the room, from the font's letter measured on a canvas, so that
@@ -103,9 +122,17 @@
   }
   const screenElement = terminalBox.querySelector('.xterm-screen');
 
-  function screenFits(room) {
+  // The terminal's font size, and the controls' text, which is as large.
+  function setFontSize(size) {
+    if (term.options.fontSize !== size) term.options.fontSize = size;
+    main.style.setProperty('--font-size', `${size}px`);
+  }
+
+  // Whether the screen fits the room, across its width alone while the cursor's line is followed.
+  function screenFits(follow) {
+    const room = screenRoom();
     const box = screenElement.getBoundingClientRect();
-    return box.width <= room.width && box.height <= room.height;
+    return box.width <= room.width && (follow || box.height <= room.height);
   }
 
   // The screen grows with the font size, but in steps, as its cells are whole device pixels:
@@ -113,38 +140,86 @@
   // does.
   function fitTerminal(grow) {
     const room = screenRoom();
-    const setSize = (size) => {
-      if (term.options.fontSize !== size) term.options.fontSize = size;
-    };
     const box = screenElement.getBoundingClientRect();
-    let size = Math.max(SmallestFontSize, Math.floor(term.options.fontSize *
-      Math.min(room.width / box.width, room.height / box.height) * 2) / 2);
-    setSize(size);
-    while (size > SmallestFontSize && !screenFits(room)) setSize(size -= 0.5);
+    const inProportion = (ratio) => Math.floor(term.options.fontSize * ratio * 2) / 2;
+    const across = inProportion(room.width / box.width);
+    const whole = inProportion(Math.min(room.width / box.width, room.height / box.height));
+    const follow = whole < ReadableFontSize && across > whole;
+    let size = Math.max(SmallestFontSize, follow ? across : whole);
+    setFontSize(size);
+    while (size > SmallestFontSize && !screenFits(follow)) setFontSize(size -= 0.5);
     while (grow) {
-      setSize(size + 0.5);
-      if (!screenFits(room)) break;
+      setFontSize(size + 0.5);
+      if (!screenFits(follow)) break;
       size += 0.5;
     }
-    setSize(size);
+    setFontSize(size);
   }
   // At the first size the screen is drawn at, as it was set in proportion: only made smaller
   // when it does not fit.
   fitTerminal(false);
+  // Fitted again only when the room changed: trying a size that does not fit may show a scroll
+  // bar for a moment, which some browsers report as a resize of the visual viewport.
   let fitPending = false;
-  window.addEventListener('resize', () => {
+  let fittedRoom = visibleRoom();
+  function refit() {
     if (fitPending) return;
     fitPending = true;
     requestAnimationFrame(() => {
       fitPending = false;
-      fitTerminal(true);
+      const room = visibleRoom();
+      if (room.width !== fittedRoom.width || room.height !== fittedRoom.height) {
+        fittedRoom = room;
+        fitTerminal(true);
+      }
+      pinKeyRow();
+      keepCursorInView();
     });
-  });
+  }
+  window.addEventListener('resize', refit);
+  // A phone's keyboard opening or closing, or a pinch-zoom, which leaves the size as it is.
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener('resize', refit);
+    window.visualViewport.addEventListener('scroll', pinKeyRow);
+  }
+
+  // The keys of a touch screen at the bottom of the visual viewport, at their own size however
+  // the page is pinch-zoomed; the page has room below for the part of the window that the
+  // phone's keyboard covers, so that every row can be scrolled above it.
+  function pinKeyRow() {
+    const view = window.visualViewport;
+    if (!view || keyRow.hidden || getComputedStyle(keyRow).position !== 'fixed') return;
+    const covered = Math.max(0, window.innerHeight - view.offsetTop - view.height);
+    keyRow.style.transform = `translate(${view.offsetLeft}px, ${-covered}px) scale(${1 / view.scale})`;
+    document.body.style.setProperty('--covered-height', `${covered}px`);
+  }
+  pinKeyRow();
+
+  // The cursor's cell scrolled into what is visible, above the touch keys, when the screen is
+  // larger than the window (zoomed, or on a short window) and the terminal has the keyboard.
+  function keepCursorInView() {
+    const view = window.visualViewport;
+    if (!view || document.activeElement !== term.textarea) return;
+    const box = screenElement.getBoundingClientRect();
+    const width = box.width / Columns;
+    const height = box.height / Rows;
+    const left = box.left + term.buffer.active.cursorX * width;
+    const top = box.top + term.buffer.active.cursorY * height;
+    const keys = keyRow.hidden || getComputedStyle(keyRow).position !== 'fixed' ? 0 : keyRow.getBoundingClientRect().height;
+    const bottom = view.offsetTop + view.height - keys;
+    const right = view.offsetLeft + view.width;
+    const dy = top < view.offsetTop ? top - view.offsetTop : Math.max(0, top + height - bottom);
+    const dx = left < view.offsetLeft ? left - view.offsetLeft : Math.max(0, left + width - right);
+    if (dx !== 0 || dy !== 0) window.scrollBy(dx, dy);
+  }
 
   term.focus();
   // Keys go to the terminal wherever the page is clicked or tapped; on a phone the tap opens
-  // its keyboard.
-  document.addEventListener('click', () => term.focus());
+  // its keyboard. A button pressed from the keyboard keeps the focus the keyboard gave it.
+  document.addEventListener('click', (event) => {
+    if (event.detail === 0 && event.target instanceof HTMLButtonElement) return;
+    term.focus();
+  });
   document.addEventListener('touchend', () => term.focus());
 
   // Key bytes not yet read by the program, oldest first: one array per key (or per paste), as
@@ -174,6 +249,7 @@
   function noteIdle() {
     if (!isIdle()) return;
     announceScreen();
+    keepCursorInView();
     const waiters = idleWaiters;
     idleWaiters = [];
     for (const resolve of waiters) resolve();
@@ -361,6 +437,7 @@
   // Ctrl+Shift+C with nothing selected copies the result, for the keyboard, which cannot reach
   // the button: Tab is a key of the terminal.
   term.attachCustomKeyEventHandler((event) => {
+    if (leavesTerminal(event)) return false;
     if (event.type !== 'keydown' || event.altKey || !(event.ctrlKey || event.metaKey)) return true;
     const letter = event.key.toLowerCase();
     if (letter === 'c' && event.shiftKey && !term.hasSelection() && !copyButton.hidden) {
@@ -371,6 +448,26 @@
     if (letter === 'c') return !term.hasSelection();
     return letter !== 'v';
   });
+
+  // --- The way out for the keyboard: Tab is a key of zsolve, and Shift+Tab leaves the
+  // terminal, for the first of the buttons below it that is shown, or (when none is) as the
+  // browser moves the focus back. It never reaches zsolve; Shift+Tab from that button comes
+  // back, to the terminal as it was. The terminal's description says so.
+
+  term.textarea.setAttribute('aria-describedby', 'leaving');
+
+  function leavesTerminal(event) {
+    if (event.key !== 'Tab' || !event.shiftKey || event.ctrlKey || event.altKey || event.metaKey) return false;
+    if (event.type === 'keydown') {
+      const shown = [copyButton, ...keyRow.querySelectorAll('button')]
+        .find((button) => !button.hidden && !button.parentElement.hidden);
+      if (shown) {
+        event.preventDefault();
+        shown.focus();
+      }
+    }
+    return true;
+  }
 
   // --- Touch: the keys that a phone's keyboard lacks, as the bytes the terminal sends for them.
 
@@ -398,6 +495,20 @@
     if (event.pointerType === 'touch') showKeyRow();
   }, {capture: true});
   document.addEventListener('touchstart', showKeyRow, {capture: true, passive: true});
+
+  // --- On paper: the screen's rows as text, in black on white, in place of the page (its style
+  // sheet for print shows nothing else).
+
+  const printout = document.getElementById('printout');
+  window.addEventListener('beforeprint', () => {
+    const rows = [];
+    for (let row = 0; row < Rows; ++row) rows.push(rowText(row).trimEnd());
+    while (rows.length > 0 && rows[rows.length - 1] === '') rows.pop();
+    printout.textContent = rows.join('\n');
+  });
+  window.addEventListener('afterprint', () => {
+    printout.textContent = '';
+  });
 
   // For the page's tests: the terminal, and a promise that the program has drawn everything and
   // waits for a key.
