@@ -88,26 +88,14 @@
     return {width: visible.width - width, height: visible.height - height};
   }
 
-  // The size in proportion to the room, from the font's letter measured on a canvas, so that
-  // the terminal is drawn at about its size from the first: each change of size costs a
-  // measure and a redraw.
-  function fontSizeForRoom(room) {
-    const context = document.createElement('canvas').getContext('2d');
-    context.font = `100px ${FontFamily}`;
-    const letter = context.measureText('W');
-    const width = letter.width / 100;
-    const height = (letter.fontBoundingBoxAscent + letter.fontBoundingBoxDescent) / 100 || 1.2;
-    const size = Math.min(room.width / (Columns * width), room.height / (Rows * height));
-    return Number.isFinite(size) && size > 0 ? Math.floor(size * 2) / 2 : 16;
-  }
-
   const term = new Terminal({
     cols: Columns,
     rows: Rows,
     scrollback: 0, // the screen is all there is: what scrolls off the top is gone
     theme: PcTheme,
     fontFamily: FontFamily,
-    fontSize: Math.max(SmallestFontSize, fontSizeForRoom(screenRoom())),
+    // The size that the page's style sheet gives the screen's box before it is drawn.
+    fontSize: Math.max(SmallestFontSize, parseFloat(getComputedStyle(terminalBox).fontSize) || 16),
     cursorStyle: 'underline',
     cursorInactiveStyle: 'underline',
     // The rows as a list that screen readers can walk through.
@@ -136,9 +124,8 @@
   }
 
   // The screen grows with the font size, but in steps, as its cells are whole device pixels:
-  // from the size in proportion, half points down until it fits, then (when grow) up while it
-  // does.
-  function fitTerminal(grow) {
+  // from the size in proportion, half points down until it fits, then up while it does.
+  function fitTerminal() {
     const room = screenRoom();
     const box = screenElement.getBoundingClientRect();
     const inProportion = (ratio) => Math.floor(term.options.fontSize * ratio * 2) / 2;
@@ -148,16 +135,14 @@
     let size = Math.max(SmallestFontSize, follow ? across : whole);
     setFontSize(size);
     while (size > SmallestFontSize && !screenFits(follow)) setFontSize(size -= 0.5);
-    while (grow) {
+    for (;;) {
       setFontSize(size + 0.5);
       if (!screenFits(follow)) break;
       size += 0.5;
     }
     setFontSize(size);
   }
-  // At the first size the screen is drawn at, as it was set in proportion: only made smaller
-  // when it does not fit.
-  fitTerminal(false);
+  fitTerminal();
   // Fitted again only when the room changed: trying a size that does not fit may show a scroll
   // bar for a moment, which some browsers report as a resize of the visual viewport.
   let fitPending = false;
@@ -170,7 +155,7 @@
       const room = visibleRoom();
       if (room.width !== fittedRoom.width || room.height !== fittedRoom.height) {
         fittedRoom = room;
-        fitTerminal(true);
+        fitTerminal();
       }
       pinKeyRow();
       keepCursorInView();
@@ -189,9 +174,10 @@
   function pinKeyRow() {
     const view = window.visualViewport;
     if (!view || keyRow.hidden || getComputedStyle(keyRow).position !== 'fixed') return;
-    const covered = Math.max(0, window.innerHeight - view.offsetTop - view.height);
-    keyRow.style.transform = `translate(${view.offsetLeft}px, ${-covered}px) scale(${1 / view.scale})`;
-    document.body.style.setProperty('--covered-height', `${covered}px`);
+    const below = window.innerHeight - view.offsetTop - view.height;
+    keyRow.style.transform = `translate(${view.offsetLeft}px, ${-below}px) scale(${1 / view.scale})`;
+    const keyboard = Math.max(0, window.innerHeight - view.height * view.scale);
+    document.body.style.setProperty('--covered-height', `${keyboard}px`);
   }
   pinKeyRow();
 
@@ -489,7 +475,7 @@
   function showKeyRow() {
     if (!keyRow.hidden) return;
     keyRow.hidden = false;
-    fitTerminal(true);
+    fitTerminal();
   }
   document.addEventListener('pointerdown', (event) => {
     if (event.pointerType === 'touch') showKeyRow();
