@@ -44,6 +44,7 @@
   const copyButton = document.getElementById('copy');
   const keyRow = document.getElementById('keys');
   const announcer = document.getElementById('announce');
+  const lens = document.getElementById('lens');
   // A touch screen has the row of keys that its keyboard lacks from the start.
   if (matchMedia('(any-pointer: coarse)').matches) keyRow.hidden = false;
 
@@ -79,7 +80,7 @@
     let height = around(body, 'paddingTop', 'paddingBottom') +
       around(boxStyle, 'paddingTop', 'paddingBottom') +
       around(boxStyle, 'borderTopWidth', 'borderBottomWidth');
-    for (const element of [document.getElementById('below'), keyRow]) {
+    for (const element of [document.getElementById('below'), lens, keyRow]) {
       // The keys kept at the bottom of the window have their room in the body's padding.
       if (element.hidden || getComputedStyle(element).position === 'fixed') continue;
       height += element.getBoundingClientRect().height + parseFloat(getComputedStyle(element).marginTop);
@@ -236,6 +237,7 @@
     if (!isIdle()) return;
     announceScreen();
     keepCursorInView();
+    showInLens();
     const waiters = idleWaiters;
     idleWaiters = [];
     for (const resolve of waiters) resolve();
@@ -434,6 +436,30 @@
     if (letter === 'c') return !term.hasSelection();
     return letter !== 'v';
   });
+
+  // --- An upright phone's lens (its style sheet shows it): the cursor's line and the last line
+  // above it with text, again and larger, the columns around the cursor, which is marked
+  // unless the run has ended.
+
+  const LensColumns = 32;
+  function showInLens() {
+    if (getComputedStyle(lens).display === 'none') return;
+    const buffer = term.buffer.active;
+    const start = Math.max(0, Math.min(Columns - LensColumns, buffer.cursorX - LensColumns + 8));
+    const part = (row) => (row < 0 ? '' : rowText(row).padEnd(Columns).slice(start, start + LensColumns));
+    let row = buffer.cursorY - 1;
+    while (row >= 0 && rowText(row).trim() === '') --row;
+    const above = document.createElement('div');
+    above.textContent = part(row);
+    const line = document.createElement('div');
+    const text = part(buffer.cursorY);
+    const at = buffer.cursorX - start;
+    const cursor = document.createElement('span');
+    cursor.textContent = text[at] ?? ' ';
+    if (endedLine.hidden) cursor.className = 'cursor';
+    line.append(text.slice(0, at), cursor, text.slice(at + 1));
+    lens.replaceChildren(above, line);
+  }
 
   // --- The way out for the keyboard: Tab is a key of zsolve, and Shift+Tab leaves the
   // terminal, for the first of the buttons below it that is shown, or (when none is) as the

@@ -1216,7 +1216,7 @@ test('a window too short for the screen, as a phone on its side with its keyboar
   await closePage(page);
 });
 
-test('the controls are as large as the text, the touch keys stand at the foot of an upright phone, and the screen prints as text', { timeout: TestLimitMs }, async () => {
+test('the controls are as large as the text; an upright phone has its touch keys at its foot and the cursor\'s line larger above them; the screen prints as text', { timeout: TestLimitMs }, async () => {
   let page = await openPage({ width: 3840, height: 2160 });
   await enter(page, ['1', '1', '-1', '0']);
   const sizes = await page.evaluate(() => ({
@@ -1234,6 +1234,19 @@ test('the controls are as large as the text, the touch keys stand at the foot of
       return { bottom: box.bottom, window: document.documentElement.clientHeight, key: key.height };
     });
     assert.ok(Math.abs(keys.bottom - keys.window) <= 1 && keys.key >= 56, JSON.stringify(keys));
+    // Between the screen and the keys, its cursor's line and the last one above with text,
+    // larger, at the columns around the cursor.
+    await type(page, '12');
+    const lens = await page.$eval('#lens', (element) => ({
+      rows: [...element.children].map((row) => row.textContent.trimEnd()),
+      cursor: element.querySelector('.cursor')?.textContent,
+      size: parseFloat(getComputedStyle(element).fontSize),
+      bottom: element.getBoundingClientRect().bottom,
+      keys: document.getElementById('keys').getBoundingClientRect().top,
+    }));
+    assert.deepEqual(lens.rows, ['Please, enter the equation coeff', '  m1 ? 12']);
+    assert.equal(lens.cursor, ' ');
+    assert.ok(lens.size >= 2 * (await visibleParts(page)).fontSize && lens.bottom <= lens.keys, JSON.stringify(lens));
     keepScreenshot('375x667-keys', await page.screenshot());
     // Pinch-zoomed, the text is larger on the glass and the size the page set stays; the keys
     // stay at the bottom of what is shown, at their own size.
