@@ -1,9 +1,10 @@
 // The page around zsolve: an 80x25 xterm.js terminal in the colours of a PC text screen, the
 // bytes of its keys into the program and the program's bytes onto it, and what a web page adds
-// to a terminal: the clipboard keys, a font that fits the window, keys that a phone's keyboard
-// lacks, and what the screen says told to screen readers. The program reaches this through
-// Module.zsolvePage (src/console/browser/page_console.cpp); it is set up before the program's
-// script runs.
+// to a terminal: the clipboard keys, a font that fits the window and grows with the browser's
+// zoom, keys that a phone's keyboard lacks, a way out for the keyboard (Shift+Tab), what the
+// screen says told to screen readers, and the screen as text on paper. The program reaches
+// this through Module.zsolvePage (src/console/browser/page_console.cpp); it is set up before
+// the program's script runs.
 'use strict';
 
 (function () {
@@ -169,12 +170,17 @@
     window.visualViewport.addEventListener('scroll', pinKeyRow);
   }
 
+  // On a touch screen, the style sheet keeps the keys at the bottom of the window.
+  function keysPinned() {
+    return !keyRow.hidden && getComputedStyle(keyRow).position === 'fixed';
+  }
+
   // The keys of a touch screen at the bottom of the visual viewport, at their own size however
   // the page is pinch-zoomed; the page has room below for the part of the window that the
   // phone's keyboard covers, so that every row can be scrolled above it.
   function pinKeyRow() {
     const view = window.visualViewport;
-    if (!view || keyRow.hidden || getComputedStyle(keyRow).position !== 'fixed') return;
+    if (!view || !keysPinned()) return;
     const below = window.innerHeight - view.offsetTop - view.height;
     keyRow.style.transform = `translate(${view.offsetLeft}px, ${-below}px) scale(${1 / view.scale})`;
     const keyboard = Math.max(0, window.innerHeight - view.height * view.scale);
@@ -192,7 +198,7 @@
     const height = box.height / Rows;
     const left = box.left + term.buffer.active.cursorX * width;
     const top = box.top + term.buffer.active.cursorY * height;
-    const keys = keyRow.hidden || getComputedStyle(keyRow).position !== 'fixed' ? 0 : keyRow.getBoundingClientRect().height;
+    const keys = keysPinned() ? keyRow.getBoundingClientRect().height : 0;
     const bottom = view.offsetTop + view.height - keys;
     const right = view.offsetLeft + view.width;
     const dy = top < view.offsetTop ? top - view.offsetTop : Math.max(0, top + height - bottom);
@@ -421,9 +427,9 @@
   copyButton.addEventListener('click', copyResult);
 
   // A key event the terminal leaves to the browser (false) does what the browser does with it:
-  // copy or paste, which reach xterm.js as clipboard events. Any other key is the terminal's.
-  // Ctrl+Shift+C with nothing selected copies the result, for the keyboard, which cannot reach
-  // the button: Tab is a key of the terminal.
+  // copy or paste, which reach xterm.js as clipboard events, and Shift+Tab, which leaves the
+  // terminal. Any other key is the terminal's. Ctrl+Shift+C with nothing selected copies the
+  // result from the keyboard without leaving the terminal.
   term.attachCustomKeyEventHandler((event) => {
     if (leavesTerminal(event)) return false;
     if (event.type !== 'keydown' || event.altKey || !(event.ctrlKey || event.metaKey)) return true;
@@ -446,7 +452,8 @@
     if (getComputedStyle(lens).display === 'none') return;
     const buffer = term.buffer.active;
     const start = Math.max(0, Math.min(Columns - LensColumns, buffer.cursorX - LensColumns + 8));
-    const part = (row) => (row < 0 ? '' : rowText(row).padEnd(Columns).slice(start, start + LensColumns));
+    const part = (row) =>
+      (row < 0 ? '' : rowText(row).padEnd(Columns).slice(start, start + LensColumns));
     let row = buffer.cursorY - 1;
     while (row >= 0 && rowText(row).trim() === '') --row;
     const above = document.createElement('div');
@@ -469,7 +476,8 @@
   term.textarea.setAttribute('aria-describedby', 'leaving');
 
   function leavesTerminal(event) {
-    if (event.key !== 'Tab' || !event.shiftKey || event.ctrlKey || event.altKey || event.metaKey) return false;
+    const modified = event.ctrlKey || event.altKey || event.metaKey;
+    if (event.key !== 'Tab' || !event.shiftKey || modified) return false;
     if (event.type === 'keydown') {
       const shown = [copyButton, ...keyRow.querySelectorAll('button')]
         .find((button) => !button.hidden && !button.parentElement.hidden);
