@@ -146,19 +146,26 @@
   }
   fitTerminal();
   // Fitted again only when the room changed: trying a size that does not fit may show a scroll
-  // bar for a moment, which some browsers report as a resize of the visual viewport.
+  // bar for a moment, which some browsers report as a resize of the visual viewport. A change
+  // of the browser's zoom alone, which leaves the window's size in device pixels as it was,
+  // keeps the size as it is, whatever scroll bars the larger screen brings.
+  function windowShape() {
+    const ratio = window.devicePixelRatio || 1;
+    return {room: visibleRoom(), ratio, width: window.innerWidth * ratio, height: window.innerHeight * ratio};
+  }
   let fitPending = false;
-  let fittedRoom = visibleRoom();
+  let fitted = windowShape();
   function refit() {
     if (fitPending) return;
     fitPending = true;
     requestAnimationFrame(() => {
       fitPending = false;
-      const room = visibleRoom();
-      if (room.width !== fittedRoom.width || room.height !== fittedRoom.height) {
-        fittedRoom = room;
-        fitTerminal();
-      }
+      const shape = windowShape();
+      const zoomed = shape.ratio !== fitted.ratio && Math.abs(shape.width - fitted.width) <= 2 &&
+        Math.abs(shape.height - fitted.height) <= 2;
+      const moved = shape.room.width !== fitted.room.width || shape.room.height !== fitted.room.height;
+      fitted = shape;
+      if (moved && !zoomed) fitTerminal();
       pinKeyRow();
       keepCursorInView();
     });

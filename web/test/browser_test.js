@@ -1035,8 +1035,7 @@ test('browser zoom enlarges the text in proportion, the screen scrolling; a resi
   await page.setViewport({ width: 640, height: 400, deviceScaleFactor: 2 });
   await page.waitForFunction(() => devicePixelRatio === 2);
   const zoomed = await fontSizes(page);
-  assert.ok(zoomed.device >= 1.9 * before.device,
-    `${before.device} device pixels at 100%, ${zoomed.device} at 200%`);
+  assert.equal(zoomed.device, 2 * before.device, `${before.device} device pixels at 100%, ${zoomed.device} at 200%`);
   // All 80 columns are still there, beyond the window's edge.
   const shape = await geometry(page);
   assert.deepEqual(shape.size, [80, 25]);
