@@ -973,6 +973,12 @@ test('Shift+Tab leaves the terminal and never reaches zsolve: at a result the co
   });
   assert.match(description, /Shift\+Tab leaves the terminal/);
   assert.match(description, /Tab is a key of zsolve/);
+  if (BrowserKind === 'chromium') {
+    // As the browser gives it to screen readers: the description of the focused textbox.
+    const tree = await page.accessibility.snapshot({ interestingOnly: false });
+    const focused = (node) => (node.focused ? node : (node.children || []).map(focused).find(Boolean));
+    assert.equal(focused(tree)?.description, description);
+  }
   await enter(page, ['1', '1', '-1', '0']);
   const result = await readScreen(page);
   assert.equal(result.rows[12], 'The equation has a unique solution: z = 1');
