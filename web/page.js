@@ -1,9 +1,10 @@
 // The page around zsolve: an 80x25 xterm.js terminal in the colours of a PC text screen, the
 // bytes of its keys into the program and the program's bytes onto it, and what a web page adds
-// to a terminal: the clipboard keys, a font that fits the window, keys that a phone's keyboard
-// lacks, and what the screen says told to screen readers. The program reaches this through
-// Module.zsolvePage (src/console/browser/page_console.cpp); it is set up before the program's
-// script runs.
+// to a terminal: the clipboard keys, a font that fits the window and grows with the browser's
+// zoom, keys that a phone's keyboard lacks, a way out for the keyboard (Shift+Tab), what the
+// screen says told to screen readers, and the screen as text on paper. The program reaches
+// this through Module.zsolvePage (src/console/browser/page_console.cpp); it is set up before
+// the program's script runs.
 'use strict';
 
 (function () {
@@ -44,11 +45,30 @@
   const copyButton = document.getElementById('copy');
   const keyRow = document.getElementById('keys');
   const announcer = document.getElementById('announce');
+  const lens = document.getElementById('lens');
   // A touch screen has the row of keys that its keyboard lacks from the start.
   if (matchMedia('(any-pointer: coarse)').matches) keyRow.hidden = false;
 
   // --- The font follows the window: the largest size at which all 80 columns and 25 rows, and
-  // what is below them, fit in it.
+  // what is below them, fit in it. Only at a size the page was not loaded at: the browser's zoom
+  // makes the text larger, and the screen then scrolls.
+
+  const main = document.querySelector('main');
+  const LoadPixelRatio = window.devicePixelRatio || 1;
+  // Below this, a window too short for 25 rows (a phone on its side, its keyboard open) shows
+  // fewer of them at the size that fits its width, and keeps the cursor's line in view.
+  const ReadableFontSize = 8;
+
+  // What of the window is visible, in CSS pixels at the zoom the page was loaded at: the visual
+  // viewport, which a phone's keyboard makes shorter, as it is before a pinch-zoom.
+  function visibleRoom() {
+    const root = document.documentElement;
+    const view = window.visualViewport;
+    const zoom = (window.devicePixelRatio || 1) / LoadPixelRatio;
+    const width = view ? Math.min(root.clientWidth, view.width * view.scale) : root.clientWidth;
+    const height = view ? Math.min(root.clientHeight, view.height * view.scale) : root.clientHeight;
+    return {width: width * zoom, height: height * zoom};
+  }
 
   // --- The rows as a screen reader's browse mode reads them: each row with text, and nothing
   // else. xterm.js makes every row focusable, which inside the terminal's mouse handling screen
@@ -87,7 +107,6 @@
 
   // The room in the window for the screen itself, in CSS pixels.
   function screenRoom() {
-    const root = document.documentElement;
     const body = getComputedStyle(document.body);
     const boxStyle = getComputedStyle(terminalBox);
     const around = (style, a, b) => parseFloat(style[a]) + parseFloat(style[b]);
@@ -97,24 +116,13 @@
     let height = around(body, 'paddingTop', 'paddingBottom') +
       around(boxStyle, 'paddingTop', 'paddingBottom') +
       around(boxStyle, 'borderTopWidth', 'borderBottomWidth');
-    for (const element of [document.getElementById('below'), keyRow]) {
-      if (element.hidden) continue;
+    for (const element of [document.getElementById('below'), lens, keyRow]) {
+      // The keys kept at the bottom of the window have their room in the body's padding.
+      if (element.hidden || getComputedStyle(element).position === 'fixed') continue;
       height += element.getBoundingClientRect().height + parseFloat(getComputedStyle(element).marginTop);
     }
-    return {width: root.clientWidth - width, height: root.clientHeight - height};
-  }
-
-  // The size in proportion to the room, from the font's letter measured on a canvas, so that
-  // the terminal is drawn at about its size from the first: each change of size costs a
-  // measure and a redraw.
-  function fontSizeForRoom(room) {
-    const context = document.createElement('canvas').getContext('2d');
-    context.font = `100px ${FontFamily}`;
-    const letter = context.measureText('W');
-    const width = letter.width / 100;
-    const height = (letter.fontBoundingBoxAscent + letter.fontBoundingBoxDescent) / 100 || 1.2;
-    const size = Math.min(room.width / (Columns * width), room.height / (Rows * height));
-    return Number.isFinite(size) && size > 0 ? Math.floor(size * 2) / 2 : 16;
+    const visible = visibleRoom();
+    return {width: visible.width - width, height: visible.height - height};
   }
 
   const term = new Terminal({
@@ -123,7 +131,8 @@
     scrollback: 0, // the screen is all there is: what scrolls off the top is gone
     theme: PcTheme,
     fontFamily: FontFamily,
-    fontSize: Math.max(SmallestFontSize, fontSizeForRoom(screenRoom())),
+    // The size that the page's style sheet gives the screen's box before it is drawn.
+    fontSize: Math.max(SmallestFontSize, parseFloat(getComputedStyle(terminalBox).fontSize) || 16),
     cursorStyle: 'underline',
     cursorInactiveStyle: 'underline',
     // The rows as a list that screen readers can walk through.
@@ -140,48 +149,114 @@
   typedTextNeverAWord(term.textarea);
   const screenElement = terminalBox.querySelector('.xterm-screen');
 
-  function screenFits(room) {
+  // The terminal's font size, and the controls' text, which is as large.
+  function setFontSize(size) {
+    if (term.options.fontSize !== size) term.options.fontSize = size;
+    main.style.setProperty('--font-size', `${size}px`);
+  }
+
+  // Whether the screen fits the room, across its width alone while the cursor's line is followed.
+  function screenFits(follow) {
+    const room = screenRoom();
     const box = screenElement.getBoundingClientRect();
-    return box.width <= room.width && box.height <= room.height;
+    return box.width <= room.width && (follow || box.height <= room.height);
   }
 
   // The screen grows with the font size, but in steps, as its cells are whole device pixels:
-  // from the size in proportion, half points down until it fits, then (when grow) up while it
-  // does.
-  function fitTerminal(grow) {
+  // from the size in proportion, half points down until it fits, then up while it does.
+  function fitTerminal() {
     const room = screenRoom();
-    const setSize = (size) => {
-      if (term.options.fontSize !== size) term.options.fontSize = size;
-    };
     const box = screenElement.getBoundingClientRect();
-    let size = Math.max(SmallestFontSize, Math.floor(term.options.fontSize *
-      Math.min(room.width / box.width, room.height / box.height) * 2) / 2);
-    setSize(size);
-    while (size > SmallestFontSize && !screenFits(room)) setSize(size -= 0.5);
-    while (grow) {
-      setSize(size + 0.5);
-      if (!screenFits(room)) break;
+    const inProportion = (ratio) => Math.floor(term.options.fontSize * ratio * 2) / 2;
+    const across = inProportion(room.width / box.width);
+    const whole = inProportion(Math.min(room.width / box.width, room.height / box.height));
+    const follow = whole < ReadableFontSize && across > whole;
+    let size = Math.max(SmallestFontSize, follow ? across : whole);
+    setFontSize(size);
+    while (size > SmallestFontSize && !screenFits(follow)) setFontSize(size -= 0.5);
+    for (;;) {
+      setFontSize(size + 0.5);
+      if (!screenFits(follow)) break;
       size += 0.5;
     }
-    setSize(size);
+    setFontSize(size);
   }
-  // At the first size the screen is drawn at, as it was set in proportion: only made smaller
-  // when it does not fit.
-  fitTerminal(false);
+  fitTerminal();
+  // Fitted again only when the room changed: trying a size that does not fit may show a scroll
+  // bar for a moment, which some browsers report as a resize of the visual viewport. A change
+  // of the browser's zoom alone, which leaves the window's size in device pixels as it was,
+  // keeps the size as it is, whatever scroll bars the larger screen brings.
+  function windowShape() {
+    const ratio = window.devicePixelRatio || 1;
+    return {room: visibleRoom(), ratio, width: window.innerWidth * ratio, height: window.innerHeight * ratio};
+  }
   let fitPending = false;
-  window.addEventListener('resize', () => {
+  let fitted = windowShape();
+  function refit() {
     if (fitPending) return;
     fitPending = true;
     requestAnimationFrame(() => {
       fitPending = false;
-      fitTerminal(true);
+      const shape = windowShape();
+      const zoomed = shape.ratio !== fitted.ratio && Math.abs(shape.width - fitted.width) <= 2 &&
+        Math.abs(shape.height - fitted.height) <= 2;
+      const moved = shape.room.width !== fitted.room.width || shape.room.height !== fitted.room.height;
+      fitted = shape;
+      if (moved && !zoomed) fitTerminal();
+      pinKeyRow();
+      keepCursorInView();
     });
-  });
+  }
+  window.addEventListener('resize', refit);
+  // A phone's keyboard opening or closing, or a pinch-zoom, which leaves the size as it is.
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener('resize', refit);
+    window.visualViewport.addEventListener('scroll', pinKeyRow);
+  }
+
+  // On a touch screen, the style sheet keeps the keys at the bottom of the window.
+  function keysPinned() {
+    return !keyRow.hidden && getComputedStyle(keyRow).position === 'fixed';
+  }
+
+  // The keys of a touch screen at the bottom of the visual viewport, at their own size however
+  // the page is pinch-zoomed; the page has room below for the part of the window that the
+  // phone's keyboard covers, so that every row can be scrolled above it.
+  function pinKeyRow() {
+    const view = window.visualViewport;
+    if (!view || !keysPinned()) return;
+    const below = window.innerHeight - view.offsetTop - view.height;
+    keyRow.style.transform = `translate(${view.offsetLeft}px, ${-below}px) scale(${1 / view.scale})`;
+    const keyboard = Math.max(0, window.innerHeight - view.height * view.scale);
+    document.body.style.setProperty('--covered-height', `${keyboard}px`);
+  }
+  pinKeyRow();
+
+  // The cursor's cell scrolled into what is visible, above the touch keys, when the screen is
+  // larger than the window (zoomed, or on a short window) and the terminal has the keyboard.
+  function keepCursorInView() {
+    const view = window.visualViewport;
+    if (!view || document.activeElement !== term.textarea) return;
+    const box = screenElement.getBoundingClientRect();
+    const width = box.width / Columns;
+    const height = box.height / Rows;
+    const left = box.left + term.buffer.active.cursorX * width;
+    const top = box.top + term.buffer.active.cursorY * height;
+    const keys = keysPinned() ? keyRow.getBoundingClientRect().height : 0;
+    const bottom = view.offsetTop + view.height - keys;
+    const right = view.offsetLeft + view.width;
+    const dy = top < view.offsetTop ? top - view.offsetTop : Math.max(0, top + height - bottom);
+    const dx = left < view.offsetLeft ? left - view.offsetLeft : Math.max(0, left + width - right);
+    if (dx !== 0 || dy !== 0) window.scrollBy(dx, dy);
+  }
 
   term.focus();
   // Keys go to the terminal wherever the page is clicked or tapped; on a phone the tap opens
-  // its keyboard.
-  document.addEventListener('click', () => term.focus());
+  // its keyboard. A button pressed from the keyboard keeps the focus the keyboard gave it.
+  document.addEventListener('click', (event) => {
+    if (event.detail === 0 && event.target instanceof HTMLButtonElement) return;
+    term.focus();
+  });
   document.addEventListener('touchend', () => term.focus());
 
   // Key bytes not yet read by the program, oldest first: one array per key (or per paste), as
@@ -211,6 +286,8 @@
   function noteIdle() {
     if (!isIdle()) return;
     announceScreen();
+    keepCursorInView();
+    showInLens();
     const waiters = idleWaiters;
     idleWaiters = [];
     for (const resolve of waiters) resolve();
@@ -486,11 +563,11 @@
   }
 
   // A key event the terminal leaves to the browser (false) does what the browser does with it:
-  // copy or paste, which reach xterm.js as clipboard events. Any other key is the terminal's.
-  // Ctrl+Shift+C with nothing selected copies the result, for the keyboard, which cannot reach
-  // the button: Tab is a key of the terminal.
+  // copy or paste, which reach xterm.js as clipboard events, and Shift+Tab, which leaves the
+  // terminal. Any other key is the terminal's. Ctrl+Shift+C with nothing selected copies the
+  // result from the keyboard without leaving the terminal.
   term.attachCustomKeyEventHandler((event) => {
-    if (isBrowserKey(event)) return false;
+    if (isBrowserKey(event) || leavesTerminal(event)) return false;
     if (event.type !== 'keydown' || event.altKey || !(event.ctrlKey || event.metaKey)) return true;
     const letter = event.key.toLowerCase();
     if (letter === 'c' && event.shiftKey && !term.hasSelection() && !copyButton.hidden) {
@@ -501,6 +578,52 @@
     if (letter === 'c') return !term.hasSelection();
     return letter !== 'v';
   });
+
+  // --- An upright phone's lens (its style sheet shows it): the cursor's line and the last line
+  // above it with text, again and larger, the columns around the cursor, which is marked
+  // unless the run has ended.
+
+  const LensColumns = 32;
+  function showInLens() {
+    if (getComputedStyle(lens).display === 'none') return;
+    const buffer = term.buffer.active;
+    const start = Math.max(0, Math.min(Columns - LensColumns, buffer.cursorX - LensColumns + 8));
+    const part = (row) =>
+      (row < 0 ? '' : rowText(row).padEnd(Columns).slice(start, start + LensColumns));
+    let row = buffer.cursorY - 1;
+    while (row >= 0 && rowText(row).trim() === '') --row;
+    const above = document.createElement('div');
+    above.textContent = part(row);
+    const line = document.createElement('div');
+    const text = part(buffer.cursorY);
+    const at = buffer.cursorX - start;
+    const cursor = document.createElement('span');
+    cursor.textContent = text[at] ?? ' ';
+    if (endedLine.hidden) cursor.className = 'cursor';
+    line.append(text.slice(0, at), cursor, text.slice(at + 1));
+    lens.replaceChildren(above, line);
+  }
+
+  // --- The way out for the keyboard: Tab is a key of zsolve, and Shift+Tab leaves the
+  // terminal, for the first of the buttons below it that is shown, or (when none is) as the
+  // browser moves the focus back. It never reaches zsolve; Shift+Tab from that button comes
+  // back, to the terminal as it was. The terminal's description says so.
+
+  term.textarea.setAttribute('aria-describedby', 'leaving');
+
+  function leavesTerminal(event) {
+    const modified = event.ctrlKey || event.altKey || event.metaKey;
+    if (event.key !== 'Tab' || !event.shiftKey || modified) return false;
+    if (event.type === 'keydown') {
+      const shown = [copyButton, ...keyRow.querySelectorAll('button')]
+        .find((button) => !button.hidden && !button.parentElement.hidden);
+      if (shown) {
+        event.preventDefault();
+        shown.focus();
+      }
+    }
+    return true;
+  }
 
   // --- Touch: the keys that a phone's keyboard lacks, as the bytes the terminal sends for them.
 
@@ -522,12 +645,26 @@
   function showKeyRow() {
     if (!keyRow.hidden) return;
     keyRow.hidden = false;
-    fitTerminal(true);
+    fitTerminal();
   }
   document.addEventListener('pointerdown', (event) => {
     if (event.pointerType === 'touch') showKeyRow();
   }, {capture: true});
   document.addEventListener('touchstart', showKeyRow, {capture: true, passive: true});
+
+  // --- On paper: the screen's rows as text, in black on white, in place of the page (its style
+  // sheet for print shows nothing else).
+
+  const printout = document.getElementById('printout');
+  window.addEventListener('beforeprint', () => {
+    const rows = [];
+    for (let row = 0; row < Rows; ++row) rows.push(rowText(row).trimEnd());
+    while (rows.length > 0 && rows[rows.length - 1] === '') rows.pop();
+    printout.textContent = rows.join('\n');
+  });
+  window.addEventListener('afterprint', () => {
+    printout.textContent = '';
+  });
 
   // For the page's tests: the terminal, and a promise that the program has drawn everything and
   // waits for a key.

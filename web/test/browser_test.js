@@ -3,7 +3,9 @@
 // each step: the text of every row, the cursor and the colours. The inputs of the transcripts
 // are replayed as keys and the screen they leave is compared with the one the same keys give at
 // a terminal (tests/main/screen_after_keys). Besides: what screen readers are given, the
-// clipboard, the screen's fit from a phone to 4K, the touch keys, the page's head, its sizes.
+// clipboard, the screen's fit from a phone to 4K, the touch keys, the page's head, its sizes;
+// and the keyboard's way out of the terminal, zoom, forced colours, the load's layout shift, a
+// window too short for the screen, and print.
 // Run by web/test/run.sh, which says what the environment must name.
 'use strict';
 
@@ -66,8 +68,8 @@ after(async () => {
 
 // A page freshly loaded from the file, its first screen drawn. Every byte the terminal sends to
 // the program is kept in window.sentBytes.
-async function openPage(viewport = DesktopViewport) {
-  const page = await browser.newPage(viewport);
+async function openPage(viewport = DesktopViewport, from = browser) {
+  const page = await from.newPage(viewport);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error));
   page.on('console', (message) => {
@@ -1081,5 +1083,411 @@ test('typing fast: the textarea a screen reader reads holds one key at most, and
   assert.ok(await page.evaluate(() => window.longestTyped) <= 1);
   // Nothing is left for Enter to empty, which a screen reader would read again.
   assert.equal(await page.evaluate(() => window.zsolveTerminal.textarea.value), '');
+  await closePage(page);
+});
+
+// --- The keyboard's way out of the terminal, zoom, forced colours, a steady load, a short
+// window, the controls' size and print.
+
+// A screenshot kept with the others (ZSOLVE_SCREENSHOTS), to be looked at.
+function keepScreenshot(name, png) {
+  if (!ScreenshotDir) return;
+  fs.mkdirSync(ScreenshotDir, { recursive: true });
+  fs.writeFileSync(path.join(ScreenshotDir, `${name}.png`), png);
+}
+
+// The pixels of a PNG screenshot (8 bits a channel, RGB or RGBA, not interlaced), as
+// { width, height, at(x, y) }, at giving the colour as 0xrrggbb.
+function decodePng(png) {
+  const width = png.readUInt32BE(16);
+  const height = png.readUInt32BE(20);
+  const channels = { 2: 3, 6: 4 }[png[25]];
+  assert.ok(png[24] === 8 && channels && png[28] === 0, 'an 8-bit RGB(A) PNG, not interlaced');
+  const chunks = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at);
+    if (png.toString('latin1', at + 4, at + 8) === 'IDAT') chunks.push(png.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(chunks));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const left = i >= channels ? pixels[y * stride + i - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + i] : 0;
+      const corner = y > 0 && i >= channels ? pixels[(y - 1) * stride + i - channels] : 0;
+      const paeth = () => {
+        const p = left + up - corner;
+        const [a, b, c] = [Math.abs(p - left), Math.abs(p - up), Math.abs(p - corner)];
+        return a <= b && a <= c ? left : b <= c ? up : corner;
+      };
+      const predicted = [0, left, up, (left + up) >> 1, filter === 4 ? paeth() : 0][filter];
+      pixels[y * stride + i] = (line[i] + predicted) & 0xff;
+    }
+  }
+  const at = (x, y) => {
+    const i = y * stride + x * channels;
+    return (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2];
+  };
+  return { width, height, at };
+}
+
+// The pixels of the terminal's screen, in device pixels, that differ between two screenshots.
+async function differingScreenPixels(page, before, after) {
+  const box = await page.$eval('#terminal .xterm-screen', (element) => {
+    const rect = element.getBoundingClientRect();
+    return { left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom, ratio: devicePixelRatio };
+  });
+  const [a, b] = [decodePng(before), decodePng(after)];
+  let count = 0;
+  for (let y = Math.floor(box.top * box.ratio); y < Math.ceil(box.bottom * box.ratio); ++y) {
+    for (let x = Math.floor(box.left * box.ratio); x < Math.ceil(box.right * box.ratio); ++x) {
+      if (a.at(x, y) !== b.at(x, y)) ++count;
+    }
+  }
+  return count;
+}
+
+test('Shift+Tab leaves the terminal and never reaches zsolve: at a result the copy button is reached and used, Shift+Tab from it comes back, and during an entry the keys typed are kept', { timeout: TestLimitMs }, async () => {
+  const page = await openPage();
+  const focus = () => page.evaluate(() => {
+    const element = document.activeElement;
+    return element === window.zsolveTerminal.textarea ? 'terminal' : element.id || element.tagName.toLowerCase();
+  });
+  // The terminal says how to leave it.
+  const description = await page.evaluate(() => {
+    const ids = (window.zsolveTerminal.textarea.getAttribute('aria-describedby') || '').split(/\s+/);
+    return ids.map((id) => document.getElementById(id)?.textContent ?? '').join(' ');
+  });
+  assert.match(description, /Shift\+Tab leaves the terminal/);
+  assert.match(description, /Tab is a key of zsolve/);
+  if (BrowserKind === 'chromium') {
+    // As the browser gives it to screen readers: the description of the focused textbox.
+    const tree = await page.accessibility.snapshot({ interestingOnly: false });
+    const focused = (node) => (node.focused ? node : (node.children || []).map(focused).find(Boolean));
+    assert.equal(focused(tree)?.description, description);
+  }
+  await enter(page, ['1', '1', '-1', '0']);
+  const result = await readScreen(page);
+  assert.equal(result.rows[12], 'The equation has a unique solution: z = 1');
+  // At the result: Shift+Tab reaches the copy button, and the result stays.
+  await pressKey(page, 'Shift+Tab');
+  assert.equal(await focus(), 'copy');
+  assert.deepEqual(await readScreen(page), result, 'the screen, the cursor and the keys sent');
+  assert.equal(await page.$eval('#copy', (button) => button.hidden), false);
+  await page.evaluate(() => navigator.clipboard.writeText(''));
+  await pressKey(page, 'Enter');
+  assert.equal(await clipboardText(page), 'z = 1');
+  assert.equal(await focus(), 'copy', 'a button pressed from the keyboard keeps the focus');
+  assert.deepEqual(await readScreen(page), result);
+  // Back into the terminal, which goes on from its closing prompt.
+  await pressKey(page, 'Shift+Tab');
+  assert.equal(await focus(), 'terminal');
+  assert.deepEqual(await readScreen(page), result);
+  await press(page, 'x');
+  let screen = await readScreen(page);
+  assert.deepEqual(screen.rows, screenOf([...Heading, '  m1 ?']));
+  assert.equal(screen.sent, `${result.sent}x`);
+  // Tab stays a key of zsolve: typed into an entry, it is refused with it.
+  await press(page, 'Tab');
+  await press(page, 'Enter');
+  screen = await readScreen(page);
+  assert.equal(await focus(), 'terminal');
+  assert.equal(screen.rows[FirstEntryRow + 1], '  m1 ?');
+  const sent = `${result.sent}x\t\r`;
+  assert.equal(screen.sent, sent);
+  // During an entry, with no button below, the focus leaves the page (last here, as headless
+  // Firefox then leaves its window without focus); Tab into the page comes back to the entry as
+  // it was.
+  await type(page, '12');
+  await pressKey(page, 'Shift+Tab');
+  assert.notEqual(await focus(), 'terminal');
+  await pressKey(page, 'Tab');
+  assert.equal(await focus(), 'terminal');
+  await type(page, '3');
+  screen = await readScreen(page);
+  assert.equal(screen.rows[FirstEntryRow + 1], '  m1 ? 123');
+  assert.equal(screen.sent, `${sent}123`);
+  await closePage(page);
+});
+
+// The terminal's font size in CSS pixels and in the device's, once the page has fitted the
+// screen to its window as it is.
+async function fontSizes(page) {
+  // The page fits again in the frame after a resize.
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  return page.evaluate(() => {
+    const css = window.zsolveTerminal.options.fontSize;
+    return { css, device: css * devicePixelRatio, ratio: devicePixelRatio };
+  });
+}
+
+test('browser zoom enlarges the text in proportion, the screen scrolling; a resize at the same zoom fits it again', { timeout: TestLimitMs }, async () => {
+  const page = await openPage({ width: 1280, height: 800 });
+  const before = await fontSizes(page);
+  // 200% zoom, as a browser does it: half the CSS pixels, each twice the device's.
+  await page.setViewport({ width: 640, height: 400, deviceScaleFactor: 2 });
+  await page.waitForFunction(() => devicePixelRatio === 2);
+  const zoomed = await fontSizes(page);
+  assert.equal(zoomed.device, 2 * before.device, `${before.device} device pixels at 100%, ${zoomed.device} at 200%`);
+  // All 80 columns are still there, beyond the window's edge.
+  const shape = await geometry(page);
+  assert.deepEqual(shape.size, [80, 25]);
+  assert.ok(shape.screen.right > shape.window.width && shape.scrolls, 'the zoomed screen scrolls');
+  // Typing at the bottom right of the zoomed screen keeps the cursor's line in the window.
+  await enter(page, ['1', '1', '-1', '0']);
+  const cursor = await page.evaluate(() => {
+    const box = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
+    const buffer = window.zsolveTerminal.buffer.active;
+    return { top: box.top + buffer.cursorY * box.height / 25, bottom: box.top + (buffer.cursorY + 1) * box.height / 25 };
+  });
+  assert.ok(cursor.top >= 0 && cursor.bottom <= shape.window.height, `the cursor's line in view: ${JSON.stringify(cursor)}`);
+  // Back to 100%: the size of the load again.
+  await page.setViewport({ width: 1280, height: 800, deviceScaleFactor: 1 });
+  await page.waitForFunction(() => devicePixelRatio === 1);
+  assert.equal((await fontSizes(page)).device, before.device);
+  // A window made smaller at the same zoom is fitted again: the text goes down with it.
+  await page.setViewport({ width: 640, height: 400, deviceScaleFactor: 1 });
+  const smaller = await fontSizes(page);
+  assert.ok(smaller.css < before.css / 1.5, `${smaller.css} px in a window of half the size`);
+  assertAllVisible(await geometry(page), '640x400 after 1280x800');
+  await closePage(page);
+});
+
+test('forced colours: the cursor\'s cell stands out as it moves, and nothing kept for screen readers is drawn', { timeout: TestLimitMs }, async () => {
+  const forced = await launchBrowser(BrowserKind, { forcedColours: true });
+  try {
+    const page = await openPage(DesktopViewport, forced);
+    assert.equal(await page.evaluate(() => matchMedia('(forced-colors: active)').matches), true);
+    await type(page, '12345');
+    const cell = await page.evaluate(() => {
+      const box = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
+      return (box.width / 80) * (box.height / 25) * devicePixelRatio ** 2;
+    });
+    const atEnd = await page.screenshot();
+    await press(page, 'ArrowLeft');
+    await press(page, 'ArrowLeft');
+    const moved = await page.screenshot();
+    keepScreenshot('forced-colours', moved);
+    // The cursor leaves one cell for another: both change all over, not by a line of pixels.
+    const changed = await differingScreenPixels(page, atEnd, moved);
+    assert.ok(changed >= cell, `${changed} pixels changed by moving the cursor, ${Math.round(cell)} a cell`);
+    // What only screen readers have, filled with text that the screen does not show, is not
+    // drawn: the screen is the same when it is taken out.
+    const Hidden = '.xterm-accessibility-tree > div, .xterm-helper-textarea, .unseen, #leaving, #printout';
+    await page.evaluate((selector) => {
+      for (const element of document.querySelectorAll(selector)) {
+        if (element.tagName === 'TEXTAREA') element.value = 'W'.repeat(80);
+        else element.textContent = 'W'.repeat(80);
+      }
+    }, Hidden);
+    const filled = await page.screenshot();
+    await page.addStyleTag({ content: `${Hidden} { visibility: hidden !important; }` });
+    const without = await page.screenshot();
+    assert.equal(await differingScreenPixels(page, filled, without), 0, 'hidden text drawn over the screen');
+    await closePage(page);
+  } finally {
+    await forced.close();
+  }
+});
+
+test('a steady load: the screen\'s box has its size before the terminal is drawn, and the layout shifts by less than 0.1 on a 4x slower CPU', { timeout: TestLimitMs }, async () => {
+  const viewports = [DesktopViewport, { width: 1920, height: 1080 }, Viewports[1], { ...Viewports[1], width: 667, height: 170 }];
+  for (const viewport of viewports) {
+    const what = `${viewport.width}x${viewport.height}`;
+    const page = await browser.newPage(viewport);
+    // Where the box and what is below it are as the page's first script is about to run: as
+    // they are painted before the terminal is there.
+    await page.evaluateOnNewDocument(() => {
+      const observer = new MutationObserver(() => {
+        if (!document.querySelector('body > script')) return;
+        observer.disconnect();
+        const place = (id) => {
+          const box = document.getElementById(id).getBoundingClientRect();
+          return { left: box.left, top: box.top, width: box.width, height: box.height };
+        };
+        window.firstLayout = { terminal: place('terminal'), below: place('below') };
+      });
+      observer.observe(document, { childList: true, subtree: true });
+    });
+    if (BrowserKind === 'chromium') await page.emulateCPUThrottling(4);
+    await page.goto(pathToFileURL(PagePath).href);
+    await idle(page);
+    const { first, last } = await page.evaluate(() => {
+      const box = document.getElementById('terminal').getBoundingClientRect();
+      const below = document.getElementById('below').getBoundingClientRect();
+      return {
+        first: window.firstLayout,
+        last: {
+          terminal: { left: box.left + scrollX, top: box.top + scrollY, width: box.width, height: box.height },
+          below: { left: below.left + scrollX, top: below.top + scrollY },
+        },
+      };
+    });
+    assert.ok(first, `${what}: the layout before the first script`);
+    assert.equal(first.terminal.height > 0 && first.terminal.width > 0, true);
+    // Within 2% of the window.
+    const near = (a, b, room, name) =>
+      assert.ok(Math.abs(a - b) <= 0.02 * room, `${what}: ${name} ${a} before the terminal, ${b} after`);
+    near(first.terminal.width, last.terminal.width, viewport.width, 'the box\'s width');
+    near(first.terminal.height, last.terminal.height, viewport.height, 'the box\'s height');
+    near(first.terminal.left, last.terminal.left, viewport.width, 'the box\'s left');
+    near(first.below.top, last.below.top, viewport.height, 'the top of what is below');
+    // Chromium measures the layout shift itself.
+    if (BrowserKind === 'chromium') {
+      const shift = await page.evaluate(() => new Promise((resolve) => {
+        new PerformanceObserver((list) => resolve(list.getEntries().reduce((sum, entry) => sum + entry.value, 0)))
+          .observe({ type: 'layout-shift', buffered: true });
+        setTimeout(() => resolve(0), 500); // no entry: no shift
+      }));
+      assert.ok(shift < 0.1, `${what}: a layout shift of ${shift}`);
+    }
+    await page.close();
+  }
+});
+
+// What is visible of the page, in its CSS pixels: the visual viewport, the cursor's cell, the
+// touch keys (null when hidden), and the screen's box.
+async function visibleParts(page) {
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  return page.evaluate(() => {
+    const rect = (box) => ({ left: box.left, top: box.top, right: box.right, bottom: box.bottom });
+    const view = window.visualViewport;
+    const screen = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
+    const buffer = window.zsolveTerminal.buffer.active;
+    const width = screen.width / 80;
+    const height = screen.height / 25;
+    const keys = document.getElementById('keys');
+    return {
+      fontSize: window.zsolveTerminal.options.fontSize,
+      view: { left: view.offsetLeft, top: view.offsetTop, right: view.offsetLeft + view.width, bottom: view.offsetTop + view.height },
+      cursor: {
+        left: screen.left + buffer.cursorX * width, right: screen.left + (buffer.cursorX + 1) * width,
+        top: screen.top + buffer.cursorY * height, bottom: screen.top + (buffer.cursorY + 1) * height,
+      },
+      keys: keys.hidden ? null : rect(keys.getBoundingClientRect()),
+      screen: rect(screen),
+    };
+  });
+}
+
+function assertCursorAndKeysVisible(parts, what) {
+  const { view, cursor, keys } = parts;
+  const shown = JSON.stringify(parts);
+  // A pixel of rounding either way.
+  const within = (inner, outer) => inner.top >= outer.top - 1 && inner.bottom <= outer.bottom + 1 &&
+    inner.left >= outer.left - 1 && inner.right <= outer.right + 1;
+  assert.ok(within(cursor, view), `${what}: the cursor's cell is visible (${shown})`);
+  if (keys === null) return;
+  assert.ok(within(keys, view), `${what}: the touch keys are visible (${shown})`);
+  assert.ok(cursor.bottom <= keys.top + 1, `${what}: the cursor's cell is above the touch keys (${shown})`);
+}
+
+test('a window too short for the screen, as a phone on its side with its keyboard open: the font fits the width, the cursor\'s line and the touch keys stay visible, and all of it again once the window is tall', { timeout: TestLimitMs }, async () => {
+  const phone = BrowserKind === 'chromium' ? { width: 667, height: 375, isMobile: true, hasTouch: true } : { width: 667, height: 375 };
+  const page = await openPage(phone);
+  assertAllVisible(await geometry(page), '667x375');
+  // The keyboard takes the lower part of the window.
+  await page.setViewport({ ...phone, height: 170 });
+  let parts = await visibleParts(page);
+  assert.ok(parts.fontSize >= 12, `${parts.fontSize} px in 667x170`);
+  assert.ok(parts.screen.right <= 667 && parts.screen.left >= 0, 'all 80 columns across the window');
+  assertCursorAndKeysVisible(parts, 'the first prompt');
+  for (const entry of ['1', '2', '3', '1', '1', '0']) {
+    await type(page, entry);
+    assertCursorAndKeysVisible(await visibleParts(page), `typing ${entry}`);
+    await press(page, 'Enter');
+    assertCursorAndKeysVisible(await visibleParts(page), `after ${entry}`);
+  }
+  const screen = await readScreen(page);
+  assert.equal(screen.rows[screen.cursor.row], ClosingPrompt);
+  if (ScreenshotDir) keepScreenshot('667x170', await page.screenshot());
+  // The keyboard closed: the whole screen again.
+  await page.setViewport(phone);
+  await visibleParts(page);
+  assertAllVisible(await geometry(page), '667x375 after 667x170');
+  await closePage(page);
+});
+
+test('the controls are as large as the text; an upright phone has its touch keys at its foot and the cursor\'s line larger above them; the screen prints as text', { timeout: TestLimitMs }, async () => {
+  let page = await openPage({ width: 3840, height: 2160 });
+  await enter(page, ['1', '1', '-1', '0']);
+  const sizes = await page.evaluate(() => ({
+    screen: window.zsolveTerminal.options.fontSize,
+    button: parseFloat(getComputedStyle(document.getElementById('copy')).fontSize),
+  }));
+  assert.ok(sizes.button >= sizes.screen && sizes.screen > 60, JSON.stringify(sizes));
+  await closePage(page);
+  if (BrowserKind === 'chromium') {
+    // Upright, the keys are at the bottom, larger, within the thumb's reach.
+    page = await openPage(Viewports[1]);
+    const keys = await page.$eval('#keys', (row) => {
+      const box = row.getBoundingClientRect();
+      const key = row.querySelector('button').getBoundingClientRect();
+      return { bottom: box.bottom, window: document.documentElement.clientHeight, key: key.height };
+    });
+    assert.ok(Math.abs(keys.bottom - keys.window) <= 1 && keys.key >= 56, JSON.stringify(keys));
+    // Between the screen and the keys, its cursor's line and the last one above with text,
+    // larger, at the columns around the cursor.
+    await type(page, '12');
+    const lens = await page.$eval('#lens', (element) => ({
+      rows: [...element.children].map((row) => row.textContent.trimEnd()),
+      cursor: element.querySelector('.cursor')?.textContent,
+      size: parseFloat(getComputedStyle(element).fontSize),
+      bottom: element.getBoundingClientRect().bottom,
+      keys: document.getElementById('keys').getBoundingClientRect().top,
+    }));
+    assert.deepEqual(lens.rows, ['Please, enter the equation coeff', '  m1 ? 12']);
+    assert.equal(lens.cursor, ' ');
+    assert.ok(lens.size >= 2 * (await visibleParts(page)).fontSize && lens.bottom <= lens.keys, JSON.stringify(lens));
+    keepScreenshot('375x667-keys', await page.screenshot());
+    // Pinch-zoomed, the text is larger on the glass and the size the page set stays; the keys
+    // stay at the bottom of what is shown, at their own size.
+    const before = await visibleParts(page);
+    const session = await page.createCDPSession();
+    await session.send('Emulation.setPageScaleFactor', { pageScaleFactor: 2 });
+    const zoomed = await visibleParts(page);
+    assert.equal(zoomed.fontSize, before.fontSize);
+    const { keys: shown, view } = zoomed;
+    assert.ok(shown.left >= view.left - 1 && shown.right <= view.right + 1 && Math.abs(shown.bottom - view.bottom) <= 1,
+      `the keys at the bottom of what is shown: ${JSON.stringify(zoomed)}`);
+    assert.ok(Math.abs((zoomed.keys.bottom - zoomed.keys.top) * 2 - (before.keys.bottom - before.keys.top)) <= 1,
+      `the keys' height: ${JSON.stringify([before.keys, zoomed.keys])}`);
+    await session.send('Emulation.setPageScaleFactor', { pageScaleFactor: 1 });
+    await closePage(page);
+  }
+  // Printed: the rows of the screen as text, as they are when the page is printed.
+  page = await openPage();
+  await enter(page, ['1', '1', '-1', '0']);
+  const screen = await readScreen(page);
+  const text = screen.rows.slice(0, screen.cursor.row + 1).join('\n');
+  await page.evaluate(() => {
+    window.printed = [];
+    const printout = document.getElementById('printout');
+    addEventListener('beforeprint', () => window.printed.push(printout.textContent));
+    addEventListener('afterprint', () => window.printed.push(printout.textContent));
+  });
+  await page.pdf();
+  assert.deepEqual(await page.evaluate(() => window.printed), [text, '']);
+  // Chromium shows the page as printed: the text alone, black on white.
+  if (BrowserKind === 'chromium') {
+    await page.emulateMediaType('print');
+    await page.evaluate(() => dispatchEvent(new Event('beforeprint')));
+    const shown = await page.evaluate(() => {
+      const printout = document.getElementById('printout');
+      const style = getComputedStyle(printout);
+      return {
+        text: printout.innerText,
+        main: getComputedStyle(document.querySelector('main')).display,
+        colours: [style.color, getComputedStyle(document.body).backgroundColor],
+      };
+    });
+    assert.deepEqual(shown, { text, main: 'none', colours: ['rgb(0, 0, 0)', 'rgb(255, 255, 255)'] });
+    keepScreenshot('print', await page.screenshot());
+    await page.emulateMediaType(null);
+  }
   await closePage(page);
 });

@@ -29,15 +29,19 @@ function findOnPath(kind) {
   throw new Error(`no ${names[0]} on PATH (Debian: apt-get install ${debian})`);
 }
 
-function launchOptions(kind) {
+function launchOptions(kind, forcedColours) {
   const executablePath = findOnPath(kind);
   if (kind === 'firefox') {
     return {
       browser: 'firefox',
       executablePath,
       headless: true,
-      // Lets the tests read the clipboard without the paste prompt a user would see.
-      extraPrefsFirefox: { 'dom.events.testing.asyncClipboard': true },
+      extraPrefsFirefox: {
+        // Lets the tests read the clipboard without the paste prompt a user would see.
+        'dom.events.testing.asyncClipboard': true,
+        // The page's colours overridden by the system's, as in a high-contrast theme.
+        ...(forcedColours ? { 'browser.display.document_color_use': 2 } : {}),
+      },
     };
   }
   // Chromium refuses to start as root with its sandbox; users are not root and keep it.
@@ -52,9 +56,10 @@ function launchOptions(kind) {
 
 // One browser of the kind named ('chromium' or 'firefox'), in a fresh profile of its own.
 // newPage(viewport) opens a tab of that size, with touch when viewport.hasTouch (Chromium);
-// pages may read and write the clipboard.
-async function launchBrowser(kind) {
-  const browser = await puppeteer.launch(launchOptions(kind));
+// pages may read and write the clipboard. With forcedColours, every page is shown in forced
+// colours (high contrast): Firefox's pages by a preference, Chromium's by emulation.
+async function launchBrowser(kind, { forcedColours = false } = {}) {
+  const browser = await puppeteer.launch(launchOptions(kind, forcedColours));
   if (kind === 'chromium') {
     await browser.defaultBrowserContext().overridePermissions('file://',
       ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
@@ -65,6 +70,10 @@ async function launchBrowser(kind) {
     async newPage(viewport) {
       const page = await browser.newPage();
       await page.setViewport(viewport);
+      if (forcedColours && kind === 'chromium') {
+        const session = await page.createCDPSession();
+        await session.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
+      }
       return page;
     },
     close: () => browser.close(),
