@@ -392,34 +392,49 @@ std::string ScreenOf(std::string_view output) {
   return ScreenText(screen);
 }
 
-class Redraw : public Job, public ::testing::WithParamInterface<int> {};
+class Redraw : public Job, public ::testing::WithParamInterface<int> {
+ protected:
+  // Stopped with an entry half typed and the cursor within it, in colours; the shell writes
+  // over the screen; continued, the driver draws the screen again as it was, with no key
+  // pressed.
+  void ExpectRedrawnAfter(int stop) {
+    Send("clear\r");
+    ASSERT_TRUE(WaitFor("[clear]\r\n"));
+    Send("colours\r");
+    ASSERT_TRUE(WaitFor("green\r\n> "));
+    Send("12345");
+    Send("\x1b[D\x1b[D");
+    ASSERT_TRUE(WaitFor("12345\b\b"));
+    const std::string before = ScreenOf(Output());
+    kill(Pid(), stop);
+    const Event stopped = NextChange(milliseconds(5000));
+    ASSERT_EQ(stopped.kind, Event::Stopped);
+    ASSERT_TRUE(WaitFor("$ fg\r"));
+    ASSERT_NE(ScreenOf(Output()), before) << "the shell's lines did not reach the screen";
+    kill(Pid(), SIGCONT);
+    const Clock::time_point deadline = Clock::now() + milliseconds(5000);
+    while (ScreenOf(Output()) != before && Clock::now() < deadline && ReadFor(milliseconds(20))) {
+    }
+    EXPECT_EQ(ScreenOf(Output()), before);
+    // And the line is still the one typed, with the edit position where it was.
+    Send("9\r");
+    EXPECT_TRUE(WaitFor("[12395]")) << Output();
+  }
+};
 
-// Stopped with an entry half typed and the cursor within it, in colours; the shell writes over
-// the screen; continued, the driver draws the screen again as it was, with no key pressed.
 TEST_P(Redraw, AfterAStopTheScreenIsDrawnAgainAsItWas) {
   StartReady();
   if (HasFatalFailure()) return;
-  Send("clear\r");
-  ASSERT_TRUE(WaitFor("[clear]\r\n"));
-  Send("colours\r");
-  ASSERT_TRUE(WaitFor("green\r\n> "));
-  Send("12345");
-  Send("\x1b[D\x1b[D");
-  ASSERT_TRUE(WaitFor("12345\b\b"));
-  const std::string before = ScreenOf(Output());
-  kill(Pid(), GetParam());
-  const Event stopped = NextChange(milliseconds(5000));
-  ASSERT_EQ(stopped.kind, Event::Stopped);
-  ASSERT_TRUE(WaitFor("$ fg\r"));
-  ASSERT_NE(ScreenOf(Output()), before) << "the shell's lines did not reach the screen";
-  kill(Pid(), SIGCONT);
-  const Clock::time_point deadline = Clock::now() + milliseconds(5000);
-  while (ScreenOf(Output()) != before && Clock::now() < deadline && ReadFor(milliseconds(20))) {
-  }
-  EXPECT_EQ(ScreenOf(Output()), before);
-  // And the line is still the one typed, with the edit position where it was.
-  Send("9\r");
-  EXPECT_TRUE(WaitFor("[12395]")) << Output();
+  ExpectRedrawnAfter(GetParam());
+}
+
+// On a terminal that was asked for its colours and has not answered, its replies are still
+// awaited for seconds: a continue then draws the screen again at once all the same.
+TEST_F(Redraw, WhileTheStartUpRepliesAreAwaited) {
+  StartJob(Place::Foreground, {"TERM=xterm"});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitFor("driver ready\r\n> ")) << Output();
+  ExpectRedrawnAfter(SIGTSTP);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, Redraw, ::testing::Values(SIGTSTP, SIGTTIN, SIGSTOP),
