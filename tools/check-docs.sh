@@ -24,8 +24,9 @@ if [ ! -f "$build/CTestTestfile.cmake" ] || [ ! -x "$build/zsolve" ]; then
   exit 2
 fi
 
-# Commands that read or copy a little and end at once, without a terminal.
-cheap=" printf echo zsolve cat head tail grep sed sort wc diff cmp cp mkdir ls tools/check-links.sh "
+# Commands that read a little and end at once, without a terminal; cp and mkdir only into
+# /tmp/, and no output is sent into a file but under /tmp/.
+cheap=" printf echo zsolve cat head tail grep wc diff cmp ls cp mkdir tools/check-links.sh "
 # The folders at the top of the tree: a word that starts with one of them is a path to check.
 tree_path='^(\.ci|bench|cmake|docs|fuzz|packaging|src|tests|tools|web)/'
 
@@ -96,7 +97,8 @@ program_of() {
   read -ra words <<<"${1//(/ }"
   for word in "${words[@]}"; do
     [[ $word =~ ^[A-Za-z_][A-Za-z_0-9]*= ]] && continue
-    echo "${word#./build/}" | sed 's|^build/||'
+    word=${word#./}
+    echo "${word#build/}"
     return
   done
 }
@@ -133,11 +135,18 @@ check_selection() {
 
 # Whether every command of the line is cheap; a ctest selection is checked, never run.
 cheap_line() {
-  local segment program
+  local segment program unquoted
   while IFS= read -r segment; do
     program=$(program_of "$segment")
     [ -n "$program" ] && [[ $cheap == *" $program "* ]] || return 1
+    case $program in
+      cp | mkdir) [[ ${segment%"${segment##*[![:space:]]}"} =~ [[:space:]]/tmp/[^[:space:]]*$ ]] || return 1 ;;
+    esac
+    unquoted=$(sed -e "s/'[^']*'//g" -e 's/"[^"]*"//g' <<<"$segment")
+    [[ $unquoted =~ \>[[:space:]]*[^[:space:]/\&] || $unquoted =~ \>[[:space:]]*/([^dt]|d[^e]|t[^m]) ]] &&
+      return 1
   done < <(segments_of "$1")
+  return 0
 }
 
 run_line() {
