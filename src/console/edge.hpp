@@ -1,5 +1,5 @@
 // The platform edge: the process's own terminal or console behind the six operations. Each
-// platform implements these once, in posix/ or windows/; nothing above them knows which.
+// platform implements these once, in posix/, windows/ or browser/; nothing above them knows which.
 #pragma once
 
 #include "console/console.hpp"

@@ -275,14 +275,37 @@ class TerminalTest : public ::testing::Test {
     return "(none)";
   }
 
-  // The terminal's settings now, read from outside the pane.
-  std::string SettingsNow() {
+  std::string PaneTty() {
     std::string tty = Tmux({"display-message", "-p", "-t", "zs", "#{pane_tty}"}).out;
     tty.erase(tty.find_last_not_of('\n') + 1);
+    return tty;
+  }
+
+  // The terminal's settings now, read from outside the pane.
+  std::string SettingsNow() {
     std::string settings =
-        testing::RunProgram(FindOnPath("stty"), {"-g", testing::SttyDeviceOption, tty}, "").out;
+        testing::RunProgram(FindOnPath("stty"), {"-g", testing::SttyDeviceOption, PaneTty()}, "")
+            .out;
     settings.erase(settings.find_last_not_of('\n') + 1);
     return settings;
+  }
+
+  // Text written to the pane's terminal from outside, as another program in it would.
+  void WriteToPane(std::string_view text) {
+    std::ofstream tty(PaneTty());
+    tty << text << std::flush;
+    ASSERT_TRUE(tty.good());
+  }
+
+  // Once the run has taken the terminal (its settings are no longer the shell's), or has
+  // ended before any key could be typed.
+  bool WaitForTheTerminalTakenOrTheEnd() {
+    const std::string before = ReadSettings("before");
+    for (int tries = 0; tries < 400; ++tries) {
+      if (!Running() || SettingsNow() != before) return true;
+      Sleep(25);
+    }
+    return false;
   }
 
   // The program: the grandchild of the pane's shell, under the sh that runs it.
@@ -355,6 +378,14 @@ class TerminalTest : public ::testing::Test {
     std::pair<int, int> cursor{-1, -1};
     reply >> cursor.first >> cursor.second;
     return cursor;
+  }
+
+  bool WaitForTextToGo(std::string_view text) {
+    for (int tries = 0; tries < 400; ++tries) {
+      if (Capture().find(text) == std::string::npos) return true;
+      Sleep(25);
+    }
+    return false;
   }
 
   bool WaitForText(std::string_view text, int occurrences = 1) {
@@ -744,8 +775,12 @@ TEST_F(TerminalTest, StopThatCannotHappenLeavesTheTerminalRaw) {
   const pid_t pid = PanePid();
   ASSERT_GT(pid, 0);
   const std::string raw = SettingsNow();
+  // Taken again, the program draws its screen again as it was: the text written over it goes,
+  // which shows that the stop's handler has run to its end.
+  WriteToPane("written over");
+  ASSERT_TRUE(WaitForText("written over")) << Capture();
   ASSERT_EQ(kill(pid, SIGTSTP), 0);
-  Sleep(300);
+  ASSERT_TRUE(WaitForTextToGo("written over")) << Capture();
   EXPECT_FALSE(Stopped(pid));
   EXPECT_EQ(SettingsNow(), raw);
   // A terminal left cooked would echo "12^[[D3" itself and hand nothing over before Enter; the
@@ -793,7 +828,7 @@ TEST_P(FailedRunEnds, AtOnceWithTheTerminalAsItWas) {
       "z() { " + ProgramCommand() + " \"$@\" 2> " + ShellQuote(ErrorFile()) + "; }; ";
   StartJob("bash", zsolve + "(" + run.command + ")");
   if (!run.keys.empty()) {
-    Sleep(250);
+    ASSERT_TRUE(WaitForTheTerminalTakenOrTheEnd()) << Capture();
     Keys(run.keys);
   }
   // A safety bound for a run that would go on for ever, not a measure of speed.

@@ -9,11 +9,13 @@
 #
 # Usage: tests/terminals/run.sh [path/to/zsolve] [screenshot folder]
 #        (default: build/zsolve, build/terminals; one small PNG per terminal goes there)
-# Then xterm with zsolve under tmux and GNU screen, behind a relay that delays what the terminal
-# sends by 300 ms, behind one that takes its replies out, behind one that cuts each reply after
-# its ESC and sends the rest 100 ms later (within the wait) or 300 ms later (after it), behind
-# ones that hold the replies alone back 1 s or 6 s while the keys pass (whole, in 8-bit form, or
-# in two halves 100 ms apart), and in a Solarized-dark palette. No reply's text may be echoed.
+# Then xterm with zsolve under tmux and GNU screen (each also set as the README tells for accents
+# in colour, which they must then be: tmux given COLORFGBG, screen a type of 256 colours), behind
+# a relay that delays what the terminal sends by 300 ms, behind one that takes its replies out,
+# behind one that cuts each reply after its ESC and sends the rest 100 ms later (within the
+# wait) or 300 ms later (after it), behind ones that hold the replies alone back 1 s or 6 s while
+# the keys pass (whole, in 8-bit form, or in two halves 100 ms apart), and in a Solarized-dark
+# palette. No reply's text may be echoed.
 # ZSOLVE_TERMINALS="xterm st ..." runs only the sessions named.
 # Needs: xvfb xdotool imagemagick xterm rxvt-unicode stterm mlterm alacritty xfce4-terminal
 #        lxterminal dbus-daemon tmux screen. Ends with "N passed, N failed" and status 1 when one failed.
@@ -150,6 +152,8 @@ session() {
     fail "exit status $(cat "$status" 2>/dev/null || echo missing) after ESC"
   elif [ "$measured" != 0 ]; then
     failed=$((failed + 1))
+  elif [ -n "${coloured:-}" ] && ! grep -q -a -F $'\e[0;38;5;' "$log"; then
+    fail "the accents were drawn bold, not in colours of the 256"
   else
     passed=$((passed + 1))
   fi
@@ -180,11 +184,15 @@ session lxterminal lxterminal --geometry=80x25 -e
 # and for screen's start-up message, which waits for a key, and its own wait after ESC (300 ms).
 printf 'set -g status off\nset -s escape-time 0\n' >"$work/tmux.conf"
 printf 'startup_message off\nmaptimeout 0\n' >"$work/screenrc"
+# And as the README tells their users to set them for coloured accents: tmux 3.3 told the
+# background in COLORFGBG, screen given a terminal type of 256 colours.
+{ cat "$work/tmux.conf"; printf 'set-environment -g COLORFGBG "0;15"\n'; } >"$work/tmux-colorfgbg.conf"
+{ cat "$work/screenrc"; printf 'term screen-256color\n'; } >"$work/screenrc-256color"
 in_tmux() {
-  tmux -L "zsolve-matrix-$$-$name" -f "$work/tmux.conf" new-session "$@"
+  tmux -L "zsolve-matrix-$$-$name" -f "$work/${tmux_conf:-tmux.conf}" new-session "$@"
 }
 in_screen() {
-  screen -c "$work/screenrc" -S "zsolve-matrix-$$-$name" "$@"
+  screen -c "$work/${screenrc:-screenrc}" -S "zsolve-matrix-$$-$name" "$@"
 }
 export -f in_tmux in_screen
 export work name
@@ -207,6 +215,10 @@ done
 session xterm-tmux xterm_in -- bash -c 'in_tmux "$@"' in_tmux
 session xterm-screen xterm_in -- bash -c 'in_screen "$@"' in_screen
 session xterm-black-tmux xterm_in -bg black -fg '#e5e5e5' -- bash -c 'in_tmux "$@"' in_tmux
+coloured=1 tmux_conf=tmux-colorfgbg.conf session xterm-tmux-colorfgbg xterm_in -- \
+  bash -c 'in_tmux "$@"' in_tmux
+coloured=1 screenrc=screenrc-256color session xterm-screen-256color xterm_in -tn xterm-256color -- \
+  bash -c 'in_screen "$@"' in_screen
 session xterm-late-replies xterm_in -- "$work/relay" --delay 300
 session xterm-no-replies xterm_in -- "$work/relay" --no-replies
 session xterm-cut-replies xterm_in -- "$work/relay" --cut 100

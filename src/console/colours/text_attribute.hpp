@@ -40,7 +40,7 @@ constexpr TextAttribute ApplyTextColor(TextAttribute attribute, std::uint8_t col
 // What a palette foreground is drawn as.
 struct DrawnColour {
   enum class Kind : std::uint8_t {
-    Own,       // the terminal's own foreground (SGR 39)
+    Own,       // the terminal's own foreground (the SGR's reset, no colour after it)
     Palette,   // the palette colour of that PC index (30-37, 90-97)
     Extended,  // one of xterm's 256 colours (38;5;n)
   };

@@ -104,9 +104,9 @@ void ForEachCellChange(const ScreenOutput& output, OnText onText, OnScroll onScr
 std::size_t MaxTerminalBytes(const ScreenOutput& output);
 char* PutTerminalBytes(char* out, const ScreenOutput& output, const ColourMap& colours);
 
-// No operation but Text gives more bytes than this: an SGR is at most 11 bytes with 16 colours
-// and 37 with two 24-bit ones; a CUU and CUF to column 9999 are 10 bytes, a CUP to line and
-// column 9999 is 12.
+// No operation but Text gives more bytes than this: an SGR is at most 19 bytes
+// (ESC [ 0 ; 38 ; 5 ; 255 ; 1 ; 107 m); a CUU and CUF to column 9999 are 10 bytes, a CUP to line
+// and column 9999 is 12.
 inline constexpr std::size_t MaxOpBytes = 64;
 
 }  // namespace zsolve

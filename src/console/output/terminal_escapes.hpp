@@ -1,8 +1,9 @@
 // Every escape sequence zsolve sends a terminal, in one list; besides them it sends only
 // printable ASCII, CR, LF and BS. The core's screen operations become the first five
 // (terminal_bytes.cpp); the edges send the reset and the query.
-//   ESC [ 0 ; ... m    SGR, the colours of an attribute (GraphicRendition: 16 colours, xterm's 256
-//                      or 24-bit ones, as the terminal's colours call for)
+//   ESC [ 0 ; ... m    SGR, the colours of an attribute (GraphicRendition): a reset, then a
+//                      palette colour (30-37, 90-97), one of xterm's 256 (38;5;n) or bold (1),
+//                      and a background (40-47, 100-107), as the terminal's colours call for
 //   ESC [ H ESC [ 2 J  CUP home, then ED of the whole screen: the area cleared
 //   ESC [ A            CUU, then
 //   ESC [ n C          CUF: back over a wrap, to the last column of the line above
