@@ -1,7 +1,7 @@
 // How many bytes at the start of a text are printable ASCII: the one scan every drawn text
 // gets. Sixteen bytes are compared at once where the processor has SSE2, eight or four at a
-// time in a word elsewhere: a byte at a time, an equation costs over half as much again, past
-// the alarm of bench/instructions.sh (docs/performance.md). Tested against the plain loop.
+// time in a word elsewhere: a byte at a time, an equation costs over half as much again
+// (docs/performance.md). Tested against the plain loop.
 #pragma once
 
 #include <bit>
