@@ -178,7 +178,7 @@ char* Trimmed(char* start, const char* end) {
 // From 2^56 on, a double is a whole number of at least 17 digits: nothing is rounded at the
 // seventh decimal, and its seven decimals are zeros, which trimming takes off with the point.
 // So its text is laid out without them, and without the steps of the general path, which on
-// such parts costs a third more (docs/performance.md, "The formatter and the parser").
+// such parts costs about a tenth more (docs/performance.md, "The formatter and the parser").
 constexpr double MinWhole = 0x1p56;
 
 char* WriteTrimmedWhole(char* out, double magnitude, bool negative) {
