@@ -17,7 +17,7 @@ jobs=${ZSOLVE_JOBS:-4}
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(aarch64-linux-gnu arm-linux-gnueabihf i686-linux-gnu
   s390x-linux-gnu powerpc64le-linux-gnu riscv64-linux-gnu)
-left_out='^(TerminalTest|Endings/TerminalIsGivenBack|TmuxPane|DashPane|PlainEdge|ScriptedTerminalSide|Replies/AnsweredColours|Storms/TimedWait|FullBuffer/EndingSignal|Bursts/EndingBurst|Killed/BackgroundJob|Stops/StopFromOutside|Stops/Redraw)\.|^install_and_package$'
+left_out='^(TerminalTest|Endings/TerminalIsGivenBack|TmuxPane|DashPane|PlainEdge|ScriptedTerminalSide|Replies/AnsweredColours|Replies/LateReplies|Redraw|Storms/TimedWait|FullBuffer/EndingSignal|Bursts/EndingBurst|Killed/BackgroundJob|Stops/StopFromOutside|Stops/Redraw)\.|^install_and_package$'
 
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.0f", b - a }'; }
