@@ -1201,7 +1201,8 @@ test('Shift+Tab leaves the terminal and never reaches zsolve: at a result the co
   assert.equal(screen.sent, sent);
   // During an entry, with no button below, the focus leaves the page (last here, as headless
   // Firefox then leaves its window without focus); Tab into the page comes back to the entry as
-  // it was.
+  // it was. Firefox starts that Tab from the page's last caret, which must not be the emptied
+  // textarea's.
   await type(page, '12');
   await pressKey(page, 'Shift+Tab');
   assert.notEqual(await focus(), 'terminal');
