@@ -611,6 +611,16 @@
 
   term.textarea.setAttribute('aria-describedby', 'leaving');
 
+  // Tab into a page where nothing has the focus starts, in Firefox, from the last caret: that
+  // of the textarea when it was empty as the focus left it, which it always is, being emptied
+  // per key. Tab would then look only past the terminal and never reach it. The page's caret,
+  // unless text is selected, goes where the terminal starts, so that Tab comes back to it.
+  term.textarea.addEventListener('blur', () => {
+    const selection = document.getSelection();
+    if (!selection || (selection.rangeCount > 0 && !selection.isCollapsed)) return;
+    selection.collapse(terminalBox, 0);
+  });
+
   function leavesTerminal(event) {
     const modified = event.ctrlKey || event.altKey || event.metaKey;
     if (event.key !== 'Tab' || !event.shiftKey || modified) return false;

@@ -167,6 +167,26 @@ async function cursorDrawn(page, shown) {
     {}, shown);
 }
 
+// Until the screen shows what the terminal holds: xterm.js draws in the next frame what it has
+// been given, so a screenshot taken as soon as the program waits may show the screen before
+// the last keys. Each row's text as drawn, and the cursor drawn in its cell.
+async function screenDrawn(page) {
+  await page.waitForFunction(() => {
+    const buffer = window.zsolveTerminal.buffer.active;
+    const rows = document.querySelectorAll('#terminal .xterm-rows > div');
+    for (let y = 0; y < rows.length; ++y) {
+      const line = buffer.getLine(buffer.baseY + y).translateToString(true);
+      if (rows[y].textContent.trimEnd() !== line.trimEnd()) return false;
+    }
+    const cursor = rows[buffer.cursorY]?.querySelector('.xterm-cursor');
+    if (!cursor) return false;
+    const before = document.createRange();
+    before.setStart(rows[buffer.cursorY], 0);
+    before.setEndBefore(cursor);
+    return before.toString().length === buffer.cursorX;
+  });
+}
+
 // The 25 rows: the lines given, then empty ones.
 function screenOf(lines) {
   return [...lines, ...Array(25 - lines.length).fill('')];
@@ -1201,7 +1221,8 @@ test('Shift+Tab leaves the terminal and never reaches zsolve: at a result the co
   assert.equal(screen.sent, sent);
   // During an entry, with no button below, the focus leaves the page (last here, as headless
   // Firefox then leaves its window without focus); Tab into the page comes back to the entry as
-  // it was.
+  // it was. Firefox starts that Tab from the page's last caret, which must not be the emptied
+  // textarea's.
   await type(page, '12');
   await pressKey(page, 'Shift+Tab');
   assert.notEqual(await focus(), 'terminal');
@@ -1267,9 +1288,11 @@ test('forced colours: the cursor\'s cell stands out as it moves, and nothing kep
       const box = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
       return (box.width / 80) * (box.height / 25) * devicePixelRatio ** 2;
     });
+    await screenDrawn(page);
     const atEnd = await page.screenshot();
     await press(page, 'ArrowLeft');
     await press(page, 'ArrowLeft');
+    await screenDrawn(page);
     const moved = await page.screenshot();
     keepScreenshot('forced-colours', moved);
     // The cursor leaves one cell for another: both change all over, not by a line of pixels.
