@@ -20,6 +20,9 @@ endfunction()
 read_inline("${XTERM_CSS}" style xterm_css)
 read_inline("${XTERM_JS}" script xterm_js)
 read_inline("${PAGE_JS}" script page_js)
+# The page's own script keeps its comments in the tree, not in the page: a line that is only a
+# comment is left out (none of its strings spans lines, so none holds such a line).
+string(REGEX REPLACE "\n[ ]*//[^\n]*" "" page_js "${page_js}")
 read_inline("${PROGRAM_JS}" script program_js)
 
 file(READ "${TEMPLATE}" rest)
