@@ -44,12 +44,8 @@ fi
 "${CXX:-g++}" -std=c++20 -O2 -o "$work/relay" "$here/relay.cpp" -lutil || exit 1
 
 # A display of our own, and a home without anyone's settings in it.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=":$display"
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+. "$here/../../tools/start-xvfb.sh"
+start_xvfb
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" LIBGL_ALWAYS_SOFTWARE=1
 mkdir -p "$XDG_CONFIG_HOME/lxterminal"
 unset COLORFGBG NO_COLOR

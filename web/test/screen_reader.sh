@@ -35,12 +35,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=":$display"
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+. "$root/tools/start-xvfb.sh"
+start_xvfb
 
 # speech-dispatcher with espeak-ng, every message written to its log (level 5), no sound.
 mkdir -p "$work/home" "$work/speechd/modules" "$work/speech"
