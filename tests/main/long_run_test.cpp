@@ -120,24 +120,25 @@ TEST(LongRun, TenThousandEquationsGiveTheExpectedTranscript) {
 }
 
 // Nothing is kept from one equation to the next but the coefficients: ten times the equations
-// take no more memory at their peak than one thousand do. The peak is read at the last closing
-// prompt, before the ESC that ends the run.
-long PeakAfter(int equations) {
+// take no more of the program's own memory than one thousand do. It is read at the last closing
+// prompt, before the ESC that ends the run, where every buffer has had its largest size; the
+// shared libraries' pages are left out, as one run may touch a few more of them than another.
+long OwnMemoryAfter(int equations) {
   const testing::ProgramRun run =
       testing::RunProgram(ZSOLVE_PROGRAM, {}, MakeScript(equations).input, 120000, ClosingPrompt);
   EXPECT_EQ(run.status, 0);
-  return run.peakResidentKiB;
+  return run.ownResidentKiB;
 }
 
-TEST(LongRun, PeakMemoryDoesNotGrowWithTheNumberOfEquations) {
+TEST(LongRun, OwnMemoryDoesNotGrowWithTheNumberOfEquations) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer holds freed memory in quarantine: the peak grows by design";
 #endif
   if (!testing::HasProc()) GTEST_SKIP() << "no /proc here: the peak memory is not read";
-  const long afterOneThousand = PeakAfter(1000);
-  const long afterTenThousand = PeakAfter(10000);
-  RecordProperty("peak_kib_1000", std::to_string(afterOneThousand));
-  RecordProperty("peak_kib_10000", std::to_string(afterTenThousand));
+  const long afterOneThousand = OwnMemoryAfter(1000);
+  const long afterTenThousand = OwnMemoryAfter(10000);
+  RecordProperty("own_kib_1000", std::to_string(afterOneThousand));
+  RecordProperty("own_kib_10000", std::to_string(afterTenThousand));
   ASSERT_GT(afterOneThousand, 0);
   EXPECT_LE(afterTenThousand, afterOneThousand + 64)
       << "1000 equations: " << afterOneThousand << " KiB, 10000 equations: " << afterTenThousand

@@ -24,10 +24,11 @@ struct ProgramRun {
   int status = -1;  // the exit status, or -1 when it did not exit normally
   bool timedOut = false;
   long peakResidentKiB = -1;  // read when asked for; see RunProgram
+  long ownResidentKiB = -1;   // read with it
 };
 
 // With peakBeforeLastByte, the last byte of the input is held back until the output ends with
-// it; the program's peak memory is read then, while it waits for that byte.
+// it; the program's peak memory, and its own memory then, are read while it waits for that byte.
 inline ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& arguments,
                              std::string_view input, int timeLimitMs = 20000,
                              std::string_view peakBeforeLastByte = {}) {
@@ -72,6 +73,7 @@ inline ProgramRun RunProgram(const std::string& path, const std::vector<std::str
     }
     if (!peakBeforeLastByte.empty() && input.size() == 1 && run.out.ends_with(peakBeforeLastByte)) {
       run.peakResidentKiB = PeakResidentKiB(child);
+      run.ownResidentKiB = OwnResidentKiB(child);
       peakBeforeLastByte = {};
     }
     const bool mayWrite = fds[2].fd >= 0 && (peakBeforeLastByte.empty() || input.size() > 1);
