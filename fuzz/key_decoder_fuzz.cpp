@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../tests/console/decoder_steps.hpp"
 #include "console/input/key_codes.hpp"
 #include "console/input/key_decoder.hpp"
 #include "console/input/pc_keys.hpp"
@@ -32,14 +33,6 @@ constexpr std::string_view Replies[] = {
 void Feed(zsolve::KeyDecoder& decoder, std::string_view bytes, std::int64_t now, Codes& codes) {
   zsolve::DecodeBytes(decoder, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
                       now, codes);
-}
-
-// The console's waits that run out before `until`, each at its deadline.
-void RunOutWaits(zsolve::KeyDecoder& decoder, std::int64_t until, Codes& codes) {
-  for (auto deadline = zsolve::DecodeDeadline(decoder); deadline && *deadline <= until;
-       deadline = zsolve::DecodeDeadline(decoder)) {
-    zsolve::DecodeTimeout(decoder, *deadline, codes);
-  }
 }
 
 bool IsIdle(const zsolve::KeyDecoder& decoder) {
@@ -72,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int64_t now = 0;
   while (input.remaining_bytes() > 0) {
     const std::int64_t pause = input.ConsumeIntegralInRange<std::int64_t>(0, 2500);
-    RunOutWaits(decoder, now + pause, codes);
+    zsolve::testing::RunOutWaitsUntil(decoder, now + pause, codes);
     now += pause;
     switch (input.ConsumeIntegralInRange(0, 2)) {
       case 0: {
@@ -91,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::int64_t gap = input.ConsumeIntegralInRange<std::int64_t>(0, 1000);
         Codes got;
         Feed(decoder, reply.substr(0, cut), now, got);
-        RunOutWaits(decoder, now + gap, got);
+        zsolve::testing::RunOutWaitsUntil(decoder, now + gap, got);
         now += gap;
         Feed(decoder, reply.substr(cut), now, got);
         if (!IsIdle(decoder) || !AllowedForCutReply(got)) std::abort();
@@ -104,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
   }
-  RunOutWaits(decoder, now + 10 * zsolve::ReplyWindowMs, codes);
+  zsolve::testing::RunOutWaitsUntil(decoder, now + 10 * zsolve::ReplyWindowMs, codes);
   if (!decoder.mode.plain && zsolve::DecodeDeadline(decoder)) std::abort();
   zsolve::DecodeEnd(decoder, codes);
   if (!IsIdle(decoder)) std::abort();

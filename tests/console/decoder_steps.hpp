@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "console/input/key_decoder.hpp"
@@ -13,6 +14,15 @@ inline void FeedByte(KeyDecoder& decoder, unsigned char byte, std::vector<std::u
   DecodeBytes(decoder, &byte, 1, decoder.now, codes);
 }
 
+// What the console does until `until` while nothing comes: each wait runs out at its deadline.
+inline void RunOutWaitsUntil(KeyDecoder& decoder, std::int64_t until,
+                             std::vector<std::uint8_t>& codes) {
+  for (auto deadline = DecodeDeadline(decoder); deadline && *deadline <= until;
+       deadline = DecodeDeadline(decoder)) {
+    DecodeTimeout(decoder, *deadline, codes);
+  }
+}
+
 // Nothing more comes: on a terminal every wait runs out at its deadline; from a pipe the input
 // ends.
 inline void RunOutWait(KeyDecoder& decoder, std::vector<std::uint8_t>& codes) {
@@ -20,9 +30,7 @@ inline void RunOutWait(KeyDecoder& decoder, std::vector<std::uint8_t>& codes) {
     DecodeEnd(decoder, codes);
     return;
   }
-  for (auto deadline = DecodeDeadline(decoder); deadline; deadline = DecodeDeadline(decoder)) {
-    DecodeTimeout(decoder, *deadline, codes);
-  }
+  RunOutWaitsUntil(decoder, std::numeric_limits<std::int64_t>::max(), codes);
 }
 
 // Something is held that a later byte could complete.

@@ -12,11 +12,13 @@
 
 #include "console/input/key_decoder.hpp"
 #include "console/input/reply_forms.hpp"
+#include "decoder_steps.hpp"
 
 namespace zsolve {
 namespace {
 
 using namespace std::string_literals;
+using testing::RunOutWaitsUntil;
 
 constexpr std::string_view WhiteReply = "\x1b]11;rgb:ffff/ffff/ffff\x1b\\";
 constexpr std::string_view Attributes = "\x1b[?64;22c";
@@ -59,15 +61,6 @@ struct Decoded {
   TerminalReplies replies;
   bool awaited = false;  // the last reply is still awaited after the last arrival
 };
-
-// What the console does: the wait for more runs out at each deadline before the next bytes
-// come, and after the last ones until nothing is held.
-void RunOutWaitsUntil(KeyDecoder& decoder, std::int64_t until, std::vector<std::uint8_t>& codes) {
-  for (auto deadline = DecodeDeadline(decoder); deadline && *deadline <= until;
-       deadline = DecodeDeadline(decoder)) {
-    DecodeTimeout(decoder, *deadline, codes);
-  }
-}
 
 // The queries went out at 0 when `queried`; otherwise nothing is awaited, as long after start.
 Decoded Decode(const std::vector<Arrival>& arrivals, bool queried = true,
